@@ -1,0 +1,181 @@
+// Console services shared by the four programs: printf-style output in the terminal's
+// encoding, number input, the key wait, the screen clear, text files and arithmetic faults.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+/* ===== Start-up ===== */
+
+enum class Language { ukrainian, russian };
+
+// Names the program for messages, picks the language of the messages that the console itself
+// writes, chooses the terminal's character set and turns arithmetic faults on. Call first.
+void init(const char* program, Language language);
+const char* program_name();
+Language language();
+
+/* ===== Formatting ===== */
+
+// One printf argument. Integers, reals and texts; the conversion in the format says how.
+struct Arg {
+  enum class Kind { integer, real, text } kind;
+  long long integer = 0;
+  double real = 0;
+  std::string_view text;
+
+  Arg(int v) : kind(Kind::integer), integer(v) {}
+  Arg(long v) : kind(Kind::integer), integer(v) {}
+  Arg(long long v) : kind(Kind::integer), integer(v) {}
+  Arg(unsigned v) : kind(Kind::integer), integer(v) {}
+  Arg(std::int16_t v) : kind(Kind::integer), integer(v) {}
+  Arg(float v) : kind(Kind::real), real(v) {}
+  Arg(double v) : kind(Kind::real), real(v) {}
+  Arg(const char* v) : kind(Kind::text), text(v) {}
+  Arg(std::string_view v) : kind(Kind::text), text(v) {}
+  Arg(const std::string& v) : kind(Kind::text), text(v) {}
+};
+
+// Appends the printf-style format with its arguments to out. Conversions: %d %i %u %c %s %f %F
+// and %%, with the flags - + space 0, a width and a precision (either may be *). Reals are
+// correctly rounded, as glibc's printf rounds them; a negative precision means the default 6.
+void format_to(std::string& out, std::string_view format, std::span<const Arg> args);
+
+template <class... T>
+std::string format(std::string_view fmt, const T&... args) {
+  const Arg list[] = {Arg(args)..., Arg(0)};
+  std::string out;
+  format_to(out, fmt, std::span<const Arg>(list, sizeof...(T)));
+  return out;
+}
+
+/* ===== Output ===== */
+
+// Writes UTF-8 text to standard output or standard error, converted to the terminal's character
+// set. Standard output is fully buffered off a terminal; everything is flushed before input is
+// read, before a key wait, before an error message and at exit. Output that cannot be written
+// ends the program with a message and status 1.
+void write_out(std::string_view utf8);
+void write_err(std::string_view utf8);
+void flush();
+
+template <class... T>
+void print(std::string_view fmt, const T&... args) {
+  const Arg list[] = {Arg(args)..., Arg(0)};
+  thread_local std::string buf;
+  buf.clear();
+  format_to(buf, fmt, std::span<const Arg>(list, sizeof...(T)));
+  write_out(buf);
+}
+
+template <class... T>
+void print_error(std::string_view fmt, const T&... args) {
+  write_err(format(fmt, args...));
+}
+
+/* ===== Encoding ===== */
+
+// The character set that output is converted to: the locale's (LC_CTYPE), or UTF-8 when the
+// locale's set has no Cyrillic letters (C, POSIX, ASCII, Latin-1).
+const std::string& terminal_charset();
+
+// Converts UTF-8 text to the named character set. Letters the set lacks are transliterated or
+// become '?', malformed UTF-8 becomes '?'. Returns the text unchanged for UTF-8.
+std::string to_charset(std::string_view utf8, const std::string& charset);
+// Converts text in the named character set to UTF-8 (malformed bytes become '?').
+std::string from_charset(std::string_view text, const std::string& charset);
+
+/* ===== Number input ===== */
+
+// A decimal integer that fits 16 bits, with an optional sign.
+std::optional<std::int16_t> parse_int(std::string_view token);
+// A finite real in single range, in decimal or exponent notation; a decimal comma counts as
+// the point. Rounded to single precision once.
+std::optional<float> parse_real(std::string_view token);
+
+// Writes the question and reads one whitespace-delimited token from standard input. A token
+// that is not such a number is quoted in a message on standard error and the question is asked
+// again. End of input ends the program with a message and status 1.
+std::int16_t ask_int(std::string_view question);
+float ask_real(std::string_view question);
+
+/* ===== Keys and screen ===== */
+
+// Waits for one key press without echo; a key that sends several bytes is taken whole. Off a
+// terminal it takes one character of standard input and returns at once at end of input.
+void wait_key();
+// Lets another device (a graphics window) take the key wait; an empty function gives it back.
+void set_key_waiter(std::function<void()> waiter);
+// Clears the terminal and homes the cursor; writes nothing when output is not a terminal.
+void clear_screen();
+
+/* ===== Text files ===== */
+
+// Reads whitespace-delimited numbers from a text file named relative to the current directory.
+// LF and CR LF line ends are alike; a DOS end-of-file mark (Ctrl-Z) ends the file. A failed read
+// leaves a message naming the file, in the program's language, in error().
+class InFile {
+ public:
+  explicit InFile(std::string name);
+  ~InFile();
+  InFile(const InFile&) = delete;
+  InFile& operator=(const InFile&) = delete;
+
+  bool is_open() const { return fd_ >= 0; }
+  std::optional<std::int16_t> read_int();
+  std::optional<float> read_real();
+  const std::string& error() const { return error_; }
+
+ private:
+  friend struct InFileAccess;
+  std::optional<std::string> next_token();
+
+  std::string name_;
+  int fd_ = -1;
+  std::string buf_;
+  std::size_t pos_ = 0;
+  bool eof_ = false;
+  std::string error_;
+};
+
+// Replaces the named file with the bytes given, through a temporary file in the same folder and
+// a rename, so the file is either the old one or complete. On failure returns false with a
+// message naming the file in error.
+bool write_file(const std::string& name, std::string_view bytes, std::string& error);
+
+/* ===== Arithmetic faults ===== */
+
+// Invalid operations, division by zero, overflow and denormal operands of the x87 and SSE units
+// end the program: "Floating point error: <kind>." and "Abnormal program termination" on
+// standard error, exit status 3. Output written so far is flushed and the terminal restored.
+void enable_fp_faults();
+
+// Turns the faults off while foreign code (a window system, an image library) runs, and back on.
+class FpFaultsPaused {
+ public:
+  FpFaultsPaused();
+  ~FpFaultsPaused();
+  FpFaultsPaused(const FpFaultsPaused&) = delete;
+  FpFaultsPaused& operator=(const FpFaultsPaused&) = delete;
+
+ private:
+  bool was_on_;
+};
+
+// Rounds an extended-precision value to single as storing it in a real does, and raises a fault
+// of that rounding (overflow) here rather than at some later x87 instruction.
+inline float single(long double v) {
+  volatile float stored = static_cast<float>(v);
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("fwait");
+#endif
+  return stored;
+}
+
+}  // namespace console
