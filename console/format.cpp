@@ -11,6 +11,19 @@
 namespace console {
 namespace {
 
+// Widths and precisions beyond this are taken as this: nothing printed needs more, and a huge
+// number in a format must not cost unbounded memory.
+constexpr int max_field = 1 << 16;
+
+int saturating_digits(std::string_view f, std::size_t& p) {
+  int v = 0;
+  while (p < f.size() && f[p] >= '0' && f[p] <= '9') {
+    v = v * 10 + (f[p++] - '0');
+    if (v > max_field) v = max_field;
+  }
+  return v;
+}
+
 struct Conversion {
   bool left = false, plus = false, space = false, zero = false;
   int width = 0;
@@ -138,21 +151,19 @@ void format_to(std::string& out, std::string_view f, std::span<const Arg> args) 
         c.left = true;
         w = -w;
       }
-      c.width = static_cast<int>(w > 1000000 ? 1000000 : w);
+      c.width = static_cast<int>(w > max_field ? max_field : w);
       ++p;
     } else {
-      while (p < f.size() && f[p] >= '0' && f[p] <= '9') c.width = c.width * 10 + (f[p++] - '0');
+      c.width = saturating_digits(f, p);
     }
     if (p < f.size() && f[p] == '.') {
       ++p;
       if (p < f.size() && f[p] == '*') {
         long long v = as_integer(take());
-        c.precision = v < 0 ? -1 : static_cast<int>(v > 1000000 ? 1000000 : v);
+        c.precision = v < 0 ? -1 : static_cast<int>(v > max_field ? max_field : v);
         ++p;
       } else {
-        c.precision = 0;
-        while (p < f.size() && f[p] >= '0' && f[p] <= '9')
-          c.precision = c.precision * 10 + (f[p++] - '0');
+        c.precision = saturating_digits(f, p);
       }
     }
     while (p < f.size() && std::string_view("hlLqjzt").find(f[p]) != std::string_view::npos) ++p;

@@ -52,4 +52,10 @@ TEST(Format, IntegersTextsAndLiterals) {
   EXPECT_EQ(console::format("trailing %"), "trailing %");
 }
 
+TEST(Format, HugeFieldInFormatIsBounded) {
+  // Found by fuzzing: a width of many digits overflowed and asked for gigabytes.
+  EXPECT_EQ(console::format("%99999999999999999999d", 1).size(), 65536u);
+  EXPECT_EQ(console::format("%.99999999999999999999f", 0.5).size(), 65538u);
+}
+
 }  // namespace
