@@ -48,8 +48,10 @@ int main() {
     for (;;) {
       w = console::ask_int("\n Введіть розмірність матриці:");
       if (w <= N) break;
-      console::print_error("Розмірність %d завелика: матриця має не більше %d рядків і %d стовпців\n",
-                           w, N, N);
+      console::print_error(
+          "matcount: розмірність %d завелика — матриця має не більше %d рядків і %d стовпців; "
+          "введіть ще раз.\n",
+          w, N, N);
     }
     for (std::int16_t i = 0; i < w; ++i)
       for (std::int16_t j = 0; j < w; ++j) {
@@ -63,11 +65,12 @@ int main() {
       console::print("\n Не можливо відкрити файл, бо його нема");
       have_matrix = false;
     } else if (const auto n = fp.read_int(); !n) {
-      console::print_error("%s\n", fp.error());
+      console::print_error("%s", fp.error());
       have_matrix = false;
     } else if (*n > N) {
-      console::print_error("zad4.dat: розмірність %d завелика: матриця має не більше %d рядків і %d стовпців\n",
-                           *n, N, N);
+      console::print_error(
+          "zad4.dat: розмірність %d завелика — матриця має не більше %d рядків і %d стовпців.\n",
+          *n, N, N);
       have_matrix = false;
     } else {
       w = *n;
@@ -77,7 +80,7 @@ int main() {
           if (v) {
             A[i][j] = *v;
           } else {
-            console::print_error("%s\n", fp.error());
+            console::print_error("%s", fp.error());
             have_matrix = false;
           }
         }
@@ -101,7 +104,7 @@ int main() {
     if (console::write_file("zad4.res", console::to_charset(dos_text(result), "CP1125"), error)) {
       console::print("\n Результат в файлі zad4.res ");
     } else {
-      console::print_error("%s\n", error);
+      console::print_error("%s", error);
       status = 1;
     }
   }
