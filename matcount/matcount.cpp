@@ -56,7 +56,8 @@ int main() {
     for (std::int16_t i = 0; i < w; ++i)
       for (std::int16_t j = 0; j < w; ++j) {
         console::clear_screen();
-        A[i][j] = console::ask_int(console::format("\n Введіть[%d][%d] елемент матриці:", i + 1, j + 1));
+        A[i][j] =
+            console::ask_int(console::format("\n Введіть[%d][%d] елемент матриці:", i + 1, j + 1));
       }
     console::clear_screen();
   } else {
