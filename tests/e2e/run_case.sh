@@ -5,7 +5,8 @@
 # output. Optional: CASE.err (standard error, empty when absent), CASE.status (exit status, 0
 # when absent), CASE.files/ (copied into the empty working folder first), CASE.result/ (files the
 # working folder must then hold, byte for byte), CASE.pty (run on a pseudo-terminal; standard
-# error then shows on the terminal too, and CASE.out is the whole screen).
+# error then shows on the terminal too, and CASE.out is the whole screen). E2E_WRAPPER, when set,
+# is a command the program runs under (valgrind, say).
 set -u
 program=$1 case=$2 pty_run=$3
 work=$(mktemp -d)
@@ -18,9 +19,9 @@ cd "$work" || exit 2
 export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 if [ -f "$case.pty" ]; then
-  "$pty_run" "$case.in" "$program" > "$work/.stdout" 2> "$work/.stderr"
+  "$pty_run" "$case.in" ${E2E_WRAPPER:-} "$program" > "$work/.stdout" 2> "$work/.stderr"
 else
-  "$program" < "$case.in" > "$work/.stdout" 2> "$work/.stderr"
+  ${E2E_WRAPPER:-} "$program" < "$case.in" > "$work/.stdout" 2> "$work/.stderr"
 fi
 status=$?
 
