@@ -35,7 +35,7 @@ int main() {
     const std::optional<float> r1 = infile.read_real();
     const std::optional<float> r2 = r1 ? infile.read_real() : std::nullopt;
     if (!r2) {
-      console::print_error("%s\n", infile.error());
+      console::print_error("%s", infile.error());
       return 1;
     }
     x1 = *r1;
