@@ -4,12 +4,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace console {
+
+namespace detail {
+class TokenReader;
+}
 
 /* ===== Start-up ===== */
 
@@ -133,14 +138,13 @@ class InFile {
   const std::string& error() const { return error_; }
 
  private:
-  friend struct InFileAccess;
+  // The next token, or nothing with error_ set to the message for the end of the file or a
+  // failed read.
   std::optional<std::string> next_token();
 
   std::string name_;
   int fd_ = -1;
-  std::string buf_;
-  std::size_t pos_ = 0;
-  bool eof_ = false;
+  std::unique_ptr<detail::TokenReader> reader_;
   std::string error_;
 };
 
