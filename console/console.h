@@ -123,7 +123,8 @@ void clear_screen();
 /* ===== Text files ===== */
 
 // Reads whitespace-delimited numbers from a text file named relative to the current directory.
-// LF and CR LF line ends are alike; a DOS end-of-file mark (Ctrl-Z) ends the file. A failed read
+// LF and CR LF line ends are alike; a DOS end-of-file mark (Ctrl-Z) ends the file. A folder of
+// that name cannot be opened. A failed read
 // leaves a message naming the file, in the program's language, in error().
 class InFile {
  public:

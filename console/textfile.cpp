@@ -15,6 +15,13 @@ namespace console {
 
 InFile::InFile(std::string name) : name_(std::move(name)) {
   fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+  // A folder opens on Linux but is no text file: it cannot be opened, as on DOS.
+  struct stat st;
+  if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    errno = EISDIR;
+  }
   if (fd_ >= 0) reader_ = std::make_unique<detail::TokenReader>(fd_);
 }
 

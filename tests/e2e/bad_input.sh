@@ -19,7 +19,7 @@ if [ "$files" != none ]; then
   case $kind in
     missing) ;;
     empty) : > "$name" ;;
-    short) printf '3\n1 2 3\n4\n' > "$name" ;;
+    short) if [ "$name" = input.txt ]; then printf '1.5\n'; else printf '3\n1 2 3\n4\n'; fi > "$name" ;;
     garbage) printf '2\nодин два\n' > "$name" ;;
     binary) printf '\x7fELF\x02\x01\x01\x00\x00\xff\xfe' > "$name" ;;
     dir) mkdir "$name" ;;

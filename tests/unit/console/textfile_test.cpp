@@ -74,9 +74,13 @@ TEST_F(TextFile, BadContentIsNamedInTheMessage) {
 TEST_F(TextFile, MissingAndDirectory) {
   EXPECT_FALSE(console::InFile("absent.txt").is_open());
   fs::create_directory("folder.txt");
-  console::InFile d("folder.txt");
-  EXPECT_EQ(d.read_int(), std::nullopt);
-  EXPECT_NE(d.error().find("folder.txt"), std::string::npos);
+  EXPECT_FALSE(console::InFile("folder.txt").is_open());
+  put("locked.txt", "1");
+  chmod("locked.txt", 0);
+  console::InFile locked("locked.txt");
+  if (geteuid() != 0) {  // root reads it all the same
+    EXPECT_FALSE(locked.is_open());
+  }
 }
 
 TEST_F(TextFile, WriteReplacesWholeAndLeavesNoTemporary) {
