@@ -1,36 +1,162 @@
 #!/usr/bin/env bash
-# Times tabgraph's table of 10^6 lines through a pipe against the bare printf loop that prints
-# the same bytes. The two alternate; the medians of the runs and their ratio are reported.
+# The benchmarks, side by side: each program against a plain C program of our own (bench/*_min.c)
+# that prints the same bytes. Contenders alternate, run after run, and the medians are compared;
+# callgrind's instruction counts, which repeat exactly, are given beside them.
+#   1. the table: tabgraph's 10^6-line table through a pipe against the printf loop;
+#   3. start-up: each program's whole scripted dialogue against its plain C floor;
+#   4. peak memory of each, from /usr/bin/time -v;
+#   then the micro-benchmarks of the number reader.
+# Environment: BUILD (build folder, default build), RUNS (runs of the table, default 7),
+# STARTUP_RUNS (runs of each dialogue, default 201), CALLGRIND=0 to skip the instruction counts,
+# MICRO=0 to skip the micro-benchmarks.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${BUILD:-$root/build}" && pwd)
 runs=${RUNS:-7}
-input=$'1\n1000000\n1\n'
-tabgraph=build/tabgraph/tabgraph
-floor=build/bench/table_printf
+startup_runs=${STARTUP_RUNS:-201}
+callgrind=${CALLGRIND:-1}
+micro=${MICRO:-1}
+measure=$build/bench/measure
+cases=$root/tests/e2e
 
-if ! cmp -s <("$tabgraph" <<<"$input" 2>/dev/null) <("$floor" <<<"$input"); then
-  echo "tabgraph and table_printf print different bytes" >&2
-  exit 1
-fi
-lines=$("$floor" <<<"$input" | wc -l)
+export LC_ALL=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/run"
+cd "$work/run"
 
-time_ms() {  # one run of a program through a pipe, in milliseconds
-  local start end
-  start=$(date +%s%N)
-  "$1" <<<"$input" 2>/dev/null | cat >/dev/null
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000000 ))
+fail() { echo "bench: $*" >&2; exit 1; }
+median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ms() { awk -v t="$1" 'BEGIN { printf (t < 10000 ? "%.2f ms" : "%.1f ms"), t / 1000 }'; }
+thousands() { sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"; }
+
+# alternate RUNS UNTIL INPUT A B: runs programs A and B one after the other RUNS times, each with
+# INPUT on standard input, and sets med_a and med_b to their median wall times in microseconds.
+# A non-empty UNTIL stops each clock when that text has come out (the prompt of the key wait).
+alternate() {
+  local n=$1 until=$2 input=$3 a=$4 b=$5 k t_a=() t_b=()
+  local opts=()
+  [ -n "$until" ] && opts=(-u "$until")
+  for ((k = 0; k < n; ++k)); do
+    t_a+=("$("$measure" "${opts[@]}" "$input" "$a")") || fail "$a failed"
+    t_b+=("$("$measure" "${opts[@]}" "$input" "$b")") || fail "$b failed"
+  done
+  med_a=$(printf '%s\n' "${t_a[@]}" | median)
+  med_b=$(printf '%s\n' "${t_b[@]}" | median)
 }
-median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
-t_tab=() t_floor=()
-for ((k = 0; k < runs; ++k)); do
-  t_tab+=("$(time_ms "$tabgraph")")
-  t_floor+=("$(time_ms "$floor")")
+# instructions INPUT PROGRAM: the instructions one run executes up to its key wait (the whole
+# run when it has none), dynamic loader included, as callgrind counts them.
+instructions() {
+  local out=$work/callgrind.out
+  rm -f "$out" "$out".*
+  valgrind --tool=callgrind --callgrind-out-file="$out" --dump-before='*wait_key*' \
+    "$2" <"$1" >/dev/null 2>"$work/callgrind.log" || fail "callgrind of $2 failed"
+  local part=$out
+  [ -f "$out.1" ] && part=$out.1
+  awk '/^summary:/ {print $2}' "$part"
+}
+
+# report NAME_A NAME_B INPUT A B GOAL: prints the medians, their ratio and the instruction counts.
+report() {
+  local name_a=$1 name_b=$2 input=$3 a=$4 b=$5 goal=$6
+  printf '  %-16s %12s' "$name_a" "$(ms "$med_a")"
+  local ir_a ir_b
+  if [ "$callgrind" = 1 ]; then
+    ir_a=$(instructions "$input" "$a")
+    ir_b=$(instructions "$input" "$b")
+    printf '   %16s instructions' "$(thousands "$ir_a")"
+  fi
+  printf '\n  %-16s %12s' "$name_b" "$(ms "$med_b")"
+  [ "$callgrind" = 1 ] && printf '   %16s instructions' "$(thousands "$ir_b")"
+  printf '\n  %-16s %12s' "ratio" "$(ratio "$med_a" "$med_b")"
+  [ "$callgrind" = 1 ] && printf '   %16s' "$(ratio "$ir_a" "$ir_b")"
+  printf '   (goal: %s)\n' "$goal"
+}
+
+# same_output INPUT EXPECTED A B: both programs print EXPECTED (a file) given INPUT, and leave the
+# same files behind.
+same_output() {
+  local input=$1 expected=$2 a=$3 b=$4
+  rm -rf "$work/a" "$work/b"
+  mkdir "$work/a" "$work/b"
+  (cd "$work/a" && "$a" <"$input" >"$work/a.out" 2>/dev/null) || fail "$a failed"
+  (cd "$work/b" && "$b" <"$input" >"$work/b.out" 2>/dev/null) || fail "$b failed"
+  cmp -s "$work/a.out" "$expected" || fail "$a does not print what it should for $input"
+  cmp -s "$work/b.out" "$expected" || fail "$b does not print what it should for $input"
+  diff -r "$work/a" "$work/b" >/dev/null || fail "$a and $b leave different files for $input"
+}
+
+prompt_tabgraph='натиснiть будь-яку клавiшу...'
+
+echo "Machine: $(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+echo
+
+# ----- 1. The table -----
+table_in=$work/table.in
+printf '1\n1000000\n1\n' >"$table_in"
+"$build/bench/tabgraph_min" <"$table_in" >"$work/table.out"
+same_output "$table_in" "$work/table.out" "$build/tabgraph/tabgraph" "$build/bench/tabgraph_min"
+lines=$(grep -c '^x = ' "$work/table.out")
+echo "1. The table: $lines lines through a pipe, up to the key wait; median of $runs runs"
+alternate "$runs" "$prompt_tabgraph" "$table_in" "$build/tabgraph/tabgraph" \
+  "$build/bench/tabgraph_min"
+report tabgraph "printf loop" "$table_in" "$build/tabgraph/tabgraph" \
+  "$build/bench/tabgraph_min" "at most 0.60"
+echo
+
+# ----- 3. Start-up -----
+# Each program's scripted dialogue, taken from an end-to-end case, against its C floor.
+# tabgraph's clock stops at the key wait before the graph, which the floor does not draw.
+dialogues=(
+  "tabgraph tabgraph/symmetric"
+  "polyval polyval/keyboard_one_two_3_decimals"
+  "exprval exprval/decimals_6"
+  "matcount matcount/kb_3x3"
+)
+echo "3. Start-up: each program's whole scripted dialogue through a pipe; median of $startup_runs runs"
+for d in "${dialogues[@]}"; do
+  read -r program case <<<"$d"
+  prog=$build/$program/$program
+  floor=$build/bench/${program}_min
+  [ -x "$prog" ] || continue
+  same_output "$cases/$case.in" "$cases/$case.out" "$prog" "$floor"
+  until=""
+  [ "$program" = tabgraph ] && until=$prompt_tabgraph
+  alternate "$startup_runs" "$until" "$cases/$case.in" "$prog" "$floor"
+  echo " $program ($case)"
+  report "$program" "C floor" "$cases/$case.in" "$prog" "$floor" "at most 1.30"
 done
-m_tab=$(printf '%s\n' "${t_tab[@]}" | median)
-m_floor=$(printf '%s\n' "${t_floor[@]}" | median)
-echo "table of $lines lines through a pipe, median of $runs runs:"
-echo "  tabgraph       ${m_tab} ms"
-echo "  printf loop    ${m_floor} ms"
-awk -v a="$m_tab" -v b="$m_floor" 'BEGIN { printf "  ratio          %.2f\n", a / b }'
+echo
+
+# ----- 4. Peak memory -----
+# peak_kb INPUT PROGRAM: the largest resident set of one run, in kilobytes.
+peak_kb() {
+  /usr/bin/time -v "$2" <"$1" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
+}
+echo "4. Peak memory (maximum resident set size from /usr/bin/time -v)"
+printf '  %-50s %10s %10s\n' "run" "program" "C floor"
+printf '  %-50s %7s KB %7s KB\n' "tabgraph, table of $lines lines" \
+  "$(peak_kb "$table_in" "$build/tabgraph/tabgraph")" \
+  "$(peak_kb "$table_in" "$build/bench/tabgraph_min")"
+for d in "${dialogues[@]}"; do
+  read -r program case <<<"$d"
+  [ -x "$build/$program/$program" ] || continue
+  printf '  %-50s %7s KB %7s KB\n' "$program, $case" \
+    "$(peak_kb "$cases/$case.in" "$build/$program/$program")" \
+    "$(peak_kb "$cases/$case.in" "$build/bench/${program}_min")"
+done
+echo
+
+# ----- Micro-benchmarks -----
+if [ "$micro" = 1 ]; then
+  for m in "$build"/bench/micro_*; do
+    [ -x "$m" ] || continue
+    echo "Micro-benchmarks: $(basename "$m")"
+    "$m" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>&1 |
+      grep -E '_median|^Benchmark|^-' || true
+    echo
+  done
+fi

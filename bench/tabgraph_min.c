@@ -1,7 +1,13 @@
-/* The floor for tabgraph's table: the same dialogue and the same arithmetic, written with a bare
-   C printf loop. Its output must equal tabgraph's byte for byte. */
+/* The floor for tabgraph: the same dialogue and the same arithmetic as its table, written as a
+   bare C printf loop. Its output must equal tabgraph's byte for byte. */
 #include <math.h>
 #include <stdio.h>
+
+/* The key wait, a function of its own so that a profile can be cut where the dialogue waits. */
+__attribute__((noinline)) static void wait_key(void) {
+  fflush(stdout);
+  getchar();
+}
 
 static long double F(float x) { return x == 0 ? 1 : (long double)sin((double)x) / x; }
 
@@ -23,6 +29,6 @@ int main(void) {
     i = (float)((long double)i + h);
   } while (i <= b);
   printf("\n\nДля виведення графiка функцii натиснiть будь-яку клавiшу...");
-  getchar();
+  wait_key();
   return max < 0;
 }
