@@ -3,7 +3,9 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -82,7 +84,33 @@ bool has_cyrillic(const char* charset) {
   return r != static_cast<std::size_t>(-1) && left == 0;
 }
 
+// The locale that LC_CTYPE follows, as named in the environment ("" for none).
+std::string_view ctype_locale_name() {
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return v;
+  }
+  return "";
+}
+
+// True when the locale's name alone settles the choice: C and POSIX have no Cyrillic and so get
+// UTF-8, and so does a name whose code set is UTF-8. Loading the locale for these would cost
+// more than a whole dialogue (the locale files and the alias table are read).
+bool named_utf8_or_plain(std::string_view name) {
+  if (name.empty() || name == "C" || name == "POSIX") return true;
+  std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view set = name.substr(dot + 1);
+  set = set.substr(0, set.find('@'));
+  std::string folded;
+  for (char c : set)
+    if (c != '-' && c != '_')
+      folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded == "utf8";
+}
+
 std::string choose_charset() {
+  if (named_utf8_or_plain(ctype_locale_name())) return "UTF-8";
   const char* previous = setlocale(LC_CTYPE, nullptr);
   std::string saved = previous ? previous : "C";
   std::string charset = "UTF-8";

@@ -81,6 +81,8 @@ TEST(TerminalCharset, FollowsTheLocale) {
   EXPECT_EQ(in_child({{"LC_ALL", nullptr}, {"LC_CTYPE", nullptr}, {"LANG", "POSIX"}},
                      print_charset_and_text),
             "UTF-8:Жовтий\n");
+  // A UTF-8 locale that is not installed still means a UTF-8 terminal.
+  EXPECT_EQ(in_child({{"LC_ALL", "xx_YY.utf8@euro"}}, print_charset_and_text), "UTF-8:Жовтий\n");
 }
 
 TEST(TerminalCharset, LegacyLocaleGetsItsCodePage) {
@@ -94,6 +96,11 @@ TEST(TerminalCharset, LegacyLocaleGetsItsCodePage) {
   }
   std::string out = in_child({{"LOCPATH", dir.c_str()}, {"LC_ALL", "uk_UA.CP1251"}},
                              print_charset_and_text);
+  EXPECT_EQ(out, "CP1251:\xc6\xee\xe2\xf2\xe8\xe9\n");
+  // LC_CTYPE outranks LANG.
+  out = in_child({{"LOCPATH", dir.c_str()}, {"LC_ALL", nullptr}, {"LC_CTYPE", "uk_UA.CP1251"},
+                  {"LANG", "C.UTF-8"}},
+                 print_charset_and_text);
   EXPECT_EQ(out, "CP1251:\xc6\xee\xe2\xf2\xe8\xe9\n");
   std::filesystem::remove_all(dir);
 }
