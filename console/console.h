@@ -4,12 +4,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace console {
+
+namespace detail {
+class TokenReader;
+}
 
 /* ===== Start-up ===== */
 
@@ -118,7 +123,8 @@ void clear_screen();
 /* ===== Text files ===== */
 
 // Reads whitespace-delimited numbers from a text file named relative to the current directory.
-// LF and CR LF line ends are alike; a DOS end-of-file mark (Ctrl-Z) ends the file. A failed read
+// LF and CR LF line ends are alike; a DOS end-of-file mark (Ctrl-Z) ends the file. A folder of
+// that name cannot be opened. A failed read
 // leaves a message naming the file, in the program's language, in error().
 class InFile {
  public:
@@ -133,14 +139,13 @@ class InFile {
   const std::string& error() const { return error_; }
 
  private:
-  friend struct InFileAccess;
+  // The next token, or nothing with error_ set to the message for the end of the file or a
+  // failed read.
   std::optional<std::string> next_token();
 
   std::string name_;
   int fd_ = -1;
-  std::string buf_;
-  std::size_t pos_ = 0;
-  bool eof_ = false;
+  std::unique_ptr<detail::TokenReader> reader_;
   std::string error_;
 };
 

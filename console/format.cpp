@@ -1,0 +1,208 @@
+// printf-style formatting into a string. Reals go through std::to_chars, which rounds exactly as
+// glibc's printf does and costs a fraction of it.
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "console.h"
+
+namespace console {
+namespace {
+
+// Widths and precisions beyond this are taken as this: nothing printed needs more, and a huge
+// number in a format must not cost unbounded memory.
+constexpr int max_field = 1 << 16;
+
+int saturating_digits(std::string_view f, std::size_t& p) {
+  int v = 0;
+  while (p < f.size() && f[p] >= '0' && f[p] <= '9') {
+    v = v * 10 + (f[p++] - '0');
+    if (v > max_field) v = max_field;
+  }
+  return v;
+}
+
+struct Conversion {
+  bool left = false, plus = false, space = false, zero = false;
+  int width = 0;
+  int precision = -1;  // -1: none given
+  char type = 0;
+};
+
+long long as_integer(const Arg* a) {
+  if (!a) return 0;
+  if (a->kind == Arg::Kind::integer) return a->integer;
+  if (a->kind == Arg::Kind::real) return static_cast<long long>(a->real);
+  return 0;
+}
+
+double as_real(const Arg* a) {
+  if (!a) return 0;
+  if (a->kind == Arg::Kind::real) return a->real;
+  if (a->kind == Arg::Kind::integer) return static_cast<double>(a->integer);
+  return 0;
+}
+
+// Appends body, padded to the width; zero padding goes after the sign.
+void pad(std::string& out, const Conversion& c, std::string_view body, bool numeric) {
+  std::size_t len = body.size();
+  std::size_t width = c.width > 0 ? static_cast<std::size_t>(c.width) : 0;
+  if (len >= width) {
+    out.append(body);
+    return;
+  }
+  std::size_t fill = width - len;
+  if (c.left) {
+    out.append(body);
+    out.append(fill, ' ');
+  } else if (c.zero && numeric) {
+    std::size_t sign = (!body.empty() && (body[0] == '-' || body[0] == '+' || body[0] == ' '));
+    out.append(body.substr(0, sign));
+    out.append(fill, '0');
+    out.append(body.substr(sign));
+  } else {
+    out.append(fill, ' ');
+    out.append(body);
+  }
+}
+
+void put_integer(std::string& out, const Conversion& c, long long v) {
+  char buf[48];
+  char* p = buf;
+  if (v < 0) {
+    *p++ = '-';
+  } else if (c.plus) {
+    *p++ = '+';
+  } else if (c.space) {
+    *p++ = ' ';
+  }
+  unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : v;
+  char digits[24];
+  auto r = std::to_chars(digits, digits + sizeof digits, mag);
+  std::size_t n = static_cast<std::size_t>(r.ptr - digits);
+  // A precision is the least number of digits; precision 0 prints nothing for 0.
+  std::size_t want = c.precision >= 0 ? static_cast<std::size_t>(c.precision) : 1;
+  if (c.precision == 0 && mag == 0) n = 0;
+  std::string body(buf, p);
+  if (want > n && want < 4096) body.append(want - n, '0');
+  body.append(digits, n);
+  Conversion unpadded = c;
+  if (c.precision >= 0) unpadded.zero = false;
+  pad(out, unpadded, body, true);
+}
+
+void put_real(std::string& out, const Conversion& c, double v) {
+  int precision = c.precision >= 0 ? c.precision : 6;
+  // Sign, up to 309 integer digits, the point and the decimals.
+  std::size_t room = static_cast<std::size_t>(precision) + 320;
+  char small[400];
+  std::string large;
+  char* buf = small;
+  if (room > sizeof small) {
+    large.resize(room);
+    buf = large.data();
+  }
+  char* p = buf;
+  if (!std::signbit(v)) {
+    if (c.plus) *p++ = '+';
+    else if (c.space) *p++ = ' ';
+  }
+  auto r = std::to_chars(p, buf + room, v, std::chars_format::fixed, precision);
+  std::string_view body(buf, static_cast<std::size_t>(r.ptr - buf));
+  if (c.type == 'F') {
+    std::string upper(body);
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    pad(out, c, upper, std::isfinite(v));
+    return;
+  }
+  pad(out, c, body, std::isfinite(v));
+}
+
+}  // namespace
+
+void format_to(std::string& out, std::string_view f, std::span<const Arg> args) {
+  std::size_t next = 0;
+  auto take = [&]() -> const Arg* { return next < args.size() ? &args[next++] : nullptr; };
+  std::size_t p = 0;
+  while (p < f.size()) {
+    std::size_t pct = f.find('%', p);
+    if (pct == std::string_view::npos) {
+      out.append(f.substr(p));
+      return;
+    }
+    out.append(f.substr(p, pct - p));
+    std::size_t start = pct;
+    p = pct + 1;
+    Conversion c;
+    for (; p < f.size(); ++p) {
+      char ch = f[p];
+      if (ch == '-') c.left = true;
+      else if (ch == '+') c.plus = true;
+      else if (ch == ' ') c.space = true;
+      else if (ch == '0') c.zero = true;
+      else if (ch == '#') continue;
+      else break;
+    }
+    if (p < f.size() && f[p] == '*') {
+      long long w = as_integer(take());
+      if (w < 0) {
+        c.left = true;
+        w = -w;
+      }
+      c.width = static_cast<int>(w > max_field ? max_field : w);
+      ++p;
+    } else {
+      c.width = saturating_digits(f, p);
+    }
+    if (p < f.size() && f[p] == '.') {
+      ++p;
+      if (p < f.size() && f[p] == '*') {
+        long long v = as_integer(take());
+        c.precision = v < 0 ? -1 : static_cast<int>(v > max_field ? max_field : v);
+        ++p;
+      } else {
+        c.precision = saturating_digits(f, p);
+      }
+    }
+    while (p < f.size() && std::string_view("hlLqjzt").find(f[p]) != std::string_view::npos) ++p;
+    if (p >= f.size()) {
+      out.append(f.substr(start));
+      return;
+    }
+    c.type = f[p++];
+    switch (c.type) {
+      case 'd':
+      case 'i':
+      case 'u':
+        put_integer(out, c, as_integer(take()));
+        break;
+      case 'f':
+      case 'F':
+        put_real(out, c, as_real(take()));
+        break;
+      case 'c': {
+        char ch = static_cast<char>(as_integer(take()));
+        pad(out, c, std::string_view(&ch, 1), false);
+        break;
+      }
+      case 's': {
+        const Arg* a = take();
+        std::string_view s = a && a->kind == Arg::Kind::text ? a->text : std::string_view();
+        if (c.precision >= 0 && static_cast<std::size_t>(c.precision) < s.size())
+          s = s.substr(0, static_cast<std::size_t>(c.precision));
+        pad(out, c, s, false);
+        break;
+      }
+      case '%':
+        out += '%';
+        break;
+      default:
+        out.append(f.substr(start, p - start));
+        break;
+    }
+  }
+}
+
+}  // namespace console

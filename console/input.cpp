@@ -1,0 +1,162 @@
+// Number input: the token reader, the number grammars and the questions that re-ask on a bad
+// answer.
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "internal.h"
+
+namespace console {
+namespace detail {
+
+constexpr char dos_end_of_file = 0x1A;  // Ctrl-Z
+
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool TokenReader::fill() {
+  if (end_) return false;
+  for (;;) {
+    ssize_t n = ::read(fd_, buf_, sizeof buf_);
+    if (n > 0) {
+      pos_ = 0;
+      len_ = static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) errno_ = errno;
+    end_ = true;
+    return false;
+  }
+}
+
+TokenReader::Status TokenReader::next(std::string& token) {
+  token.clear();
+  for (;;) {  // skip white space
+    if (pos_ == len_ && !fill()) return errno_ ? Status::failed : Status::end;
+    char c = buf_[pos_];
+    if (c == dos_end_of_file) {
+      end_ = true;
+      pos_ = len_ = 0;
+      return Status::end;
+    }
+    if (!is_space(c)) break;
+    ++pos_;
+  }
+  for (;;) {
+    while (pos_ < len_) {
+      char c = buf_[pos_];
+      if (is_space(c) || c == dos_end_of_file) return Status::token;
+      if (token.size() <= max_token) token += c;
+      ++pos_;
+    }
+    if (!fill()) return errno_ && token.empty() ? Status::failed : Status::token;
+  }
+}
+
+int TokenReader::next_char() {
+  if (pos_ == len_ && !fill()) return -1;
+  char c = buf_[pos_++];
+  if (c == dos_end_of_file) {
+    end_ = true;
+    pos_ = len_ = 0;
+    return -1;
+  }
+  return static_cast<unsigned char>(c);
+}
+
+TokenReader& stdin_reader() {
+  static TokenReader reader(STDIN_FILENO);
+  return reader;
+}
+
+}  // namespace detail
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t skip_digits(std::string_view s, std::size_t p) {
+  while (p < s.size() && is_digit(s[p])) ++p;
+  return p;
+}
+
+template <class T, class Parse>
+T ask(std::string_view question, Parse parse, detail::Message bad) {
+  std::string token;
+  for (;;) {
+    write_out(question);
+    flush();
+    if (detail::stdin_reader().next(token) != detail::TokenReader::Status::token) {
+      write_err(format(detail::text(detail::Message::end_of_input), program_name()));
+      std::exit(1);
+    }
+    if (std::optional<T> value = parse(token)) return *value;
+    write_err(format(detail::text(bad), program_name(), detail::quote(token)));
+  }
+}
+
+}  // namespace
+
+std::optional<std::int16_t> parse_int(std::string_view token) {
+  if (token.size() > detail::TokenReader::max_token) return std::nullopt;
+  bool plus = !token.empty() && token[0] == '+';
+  if (plus) token.remove_prefix(1);
+  if (token.empty() || (plus && token[0] == '-')) return std::nullopt;
+  std::int16_t value = 0;
+  auto r = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (r.ec != std::errc() || r.ptr != token.data() + token.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<float> parse_real(std::string_view token) {
+  if (token.empty() || token.size() > detail::TokenReader::max_token) return std::nullopt;
+  // [sign] (digits [point [digits]] | point digits) [e [sign] digits], point being . or ,
+  std::size_t p = 0;
+  if (token[p] == '+' || token[p] == '-') ++p;
+  std::size_t int_end = skip_digits(token, p);
+  bool int_digits = int_end > p;
+  p = int_end;
+  bool frac_digits = false;
+  if (p < token.size() && (token[p] == '.' || token[p] == ',')) {
+    std::size_t frac_end = skip_digits(token, p + 1);
+    frac_digits = frac_end > p + 1;
+    p = frac_end;
+  }
+  if (!int_digits && !frac_digits) return std::nullopt;
+  if (p < token.size() && (token[p] == 'e' || token[p] == 'E')) {
+    std::size_t q = p + 1;
+    if (q < token.size() && (token[q] == '+' || token[q] == '-')) ++q;
+    std::size_t exp_end = skip_digits(token, q);
+    if (exp_end == q) return std::nullopt;
+    p = exp_end;
+  }
+  if (p != token.size()) return std::nullopt;
+
+  std::string text(token);
+  for (char& c : text)
+    if (c == ',') c = '.';
+  float value;
+  int error_number;
+  {
+    FpFaultsPaused quiet;  // the C library signals overflow by raising it
+    errno = 0;
+    value = std::strtof(text.c_str(), nullptr);
+    error_number = errno;
+  }
+  if (error_number == ERANGE && std::isinf(value)) return std::nullopt;
+  return value;
+}
+
+std::int16_t ask_int(std::string_view question) {
+  return ask<std::int16_t>(question, parse_int, detail::Message::bad_int);
+}
+
+float ask_real(std::string_view question) {
+  return ask<float>(question, parse_real, detail::Message::bad_real);
+}
+
+}  // namespace console

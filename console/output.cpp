@@ -1,0 +1,90 @@
+// The two sinks, standard output and standard error. All printing ends here: text is converted
+// to the terminal's character set and written with write(2).
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "internal.h"
+
+namespace console {
+namespace {
+
+constexpr std::size_t buffer_limit = 1 << 16;
+
+struct Sink {
+  int fd;
+  std::string buf;
+  int tty = -1;  // -1: not decided yet
+};
+
+Sink out_sink{STDOUT_FILENO, {}};
+bool failing = false;
+
+[[noreturn]] void fail_output(int error_number) {
+  failing = true;
+  detail::restore_terminal();
+  std::string msg;
+  std::string reason = std::strerror(error_number);
+  const Arg args[] = {Arg(program_name()), Arg(reason)};
+  format_to(msg, detail::text(detail::Message::output_failed), args);
+  std::string encoded;
+  detail::append_for_terminal(encoded, msg);
+  detail::write_all(STDERR_FILENO, encoded.data(), encoded.size());
+  _exit(1);
+}
+
+void flush_sink(Sink& s) {
+  if (s.buf.empty()) return;
+  if (!detail::write_all(s.fd, s.buf.data(), s.buf.size())) {
+    int e = errno;
+    s.buf.clear();
+    fail_output(e);
+  }
+  s.buf.clear();
+}
+
+}  // namespace
+
+namespace detail {
+
+bool write_all(int fd, const char* data, std::size_t size) noexcept {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void flush_for_signal() noexcept {
+  if (!out_sink.buf.empty()) write_all(out_sink.fd, out_sink.buf.data(), out_sink.buf.size());
+  out_sink.buf.clear();
+}
+
+}  // namespace detail
+
+void write_out(std::string_view utf8) {
+  if (out_sink.tty < 0) out_sink.tty = isatty(out_sink.fd);
+  detail::append_for_terminal(out_sink.buf, utf8);
+  // On a terminal the user sees each message as it is written; elsewhere it is sent in blocks.
+  if (out_sink.tty || out_sink.buf.size() >= buffer_limit) flush_sink(out_sink);
+}
+
+void write_err(std::string_view utf8) {
+  flush();
+  std::string encoded;
+  detail::append_for_terminal(encoded, utf8);
+  detail::write_all(STDERR_FILENO, encoded.data(), encoded.size());
+}
+
+void flush() {
+  if (!failing) flush_sink(out_sink);
+}
+
+}  // namespace console

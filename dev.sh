@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, and then runs a program or the tests. Safe to run again.
+#   ./dev.sh run [tabgraph|polyval|exprval|matcount]   (tabgraph when none is named)
+#   ./dev.sh test
+#   ./dev.sh fuzz [seconds]       (each fuzz target for that long, 30 s when not given)
+#   ./dev.sh bench
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# Debian packages for the build and the tests; bench adds its own.
+packages=(g++ cmake make pkg-config libgtest-dev libpng-dev libsdl2-dev libhersheyfont-dev
+          hershey-fonts-data locales xvfb xauth xdotool imagemagick valgrind)
+bench_packages=(libbenchmark-dev gnuplot-nox hyperfine time)
+fuzz_packages=(clang libclang-rt-14-dev)
+
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+}
+
+# build DIR [cmake options...]
+build() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}
+
+case "${1:-run}" in
+  run)
+    program=${2:-tabgraph}
+    case "$program" in tabgraph|polyval|exprval|matcount) ;; *)
+      echo "unknown program: $program (tabgraph, polyval, exprval or matcount)" >&2; exit 2;; esac
+    install_missing "${packages[@]}"
+    build build >/dev/null
+    exec "build/$program/$program"
+    ;;
+  test)
+    # Every test twice: under AddressSanitizer and UndefinedBehaviorSanitizer (valgrind's
+    # memcheck cases aside, which need a plain build), and in the plain build.
+    install_missing "${packages[@]}"
+    build build-sanitize -DDOSNUM_WERROR=ON -DDOSNUM_SANITIZE=ON
+    ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -E '^memcheck\.'
+    build build -DDOSNUM_WERROR=ON
+    ctest --test-dir build --output-on-failure -j"$(nproc)"
+    ;;
+  fuzz)
+    install_missing "${packages[@]}" "${fuzz_packages[@]}"
+    CC=clang CXX=clang++ build build-fuzz -DDOSNUM_FUZZ=ON
+    tests/fuzz/run_fuzzers.sh build-fuzz "${2:-30}"
+    ;;
+  bench)
+    install_missing "${packages[@]}" "${bench_packages[@]}"
+    build build -DDOSNUM_BENCH=ON
+    bench/run.sh
+    ;;
+  *)
+    echo "usage: ./dev.sh run [program] | test | fuzz [seconds] | bench" >&2
+    exit 2
+    ;;
+esac

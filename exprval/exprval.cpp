@@ -1,0 +1,38 @@
+// exprval: the value of a fixed trigonometric expression, printed with as many decimals as the
+// user asks for.
+#include <cmath>
+#include <cstdint>
+
+#include "console.h"
+
+// Pi to seven decimals, as the exercise takes it.
+constexpr double PI = 3.1415926;
+
+int main() {
+  console::init("exprval", console::Language::russian);
+
+  console::print("\n**********Программа вычисления значения функции F(x)*********");
+
+  const float x = 1.2876f;
+  const float a = console::single(static_cast<long double>(PI) / 3.0f);
+
+  const std::int16_t epsilon =
+      console::ask_int("\nСколько знаков после запятой вывести на экран     ");
+
+  // ctg(3a + x) / sqrt(1 + sin^2(x + 1.5 pi)): sums, products and quotients in extended
+  // precision, the arguments of sin, cos and sqrt rounded to double as those functions take them.
+  const long double u = x + 1.5f * static_cast<long double>(PI);
+  const long double s =
+      std::sqrt(static_cast<double>(static_cast<long double>(std::sin(static_cast<double>(u))) *
+                                        std::sin(static_cast<double>(u)) +
+                                    1));
+  const long double t = 3.0f * static_cast<long double>(a) + x;
+  const float y = console::single(static_cast<long double>(std::cos(static_cast<double>(t))) /
+                                  std::sin(static_cast<double>(t)) / s);
+
+  console::print("%.*f\n", epsilon, y);
+
+  console::print("\n Нажмите любую клавишу");
+  console::wait_key();
+  return 0;
+}

@@ -1,0 +1,101 @@
+// Conversion to legacy Cyrillic code pages, and the choice of the terminal's character set from
+// the locale, with a locale that the test builds itself.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "console.h"
+
+namespace {
+
+TEST(ToCharset, LegacyCodePages) {
+  struct Row {
+    const char* utf8;
+    const char* charset;
+    std::string bytes;
+  } rows[] = {
+      {"Ж", "CP866", "\x86"},
+      {"Програма", "CP866", "\x8f\xe0\xae\xa3\xe0\xa0\xac\xa0"},
+      {"Єі", "CP1125", "\xf4\xf7"},
+      {"Елементів невід'ємних", "CP1125",
+       "\x85\xab\xa5\xac\xa5\xad\xe2\xf7\xa2 \xad\xa5\xa2\xf7\xa4'\xf5\xac\xad\xa8\xe5"},
+      {"Жї", "CP1251", "\xc6\xbf"},
+      {"Жж", "KOI8-U", "\xf6\xd6"},
+      {"x = 0.500\t y", "CP866", "x = 0.500\t y"},
+      {"Ж", "UTF-8", "Ж"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.utf8) + " to " + r.charset);
+    EXPECT_EQ(console::to_charset(r.utf8, r.charset), r.bytes);
+    EXPECT_EQ(console::from_charset(r.bytes, r.charset), r.utf8);
+  }
+}
+
+TEST(ToCharset, UnrepresentableAndMalformedBecomeQuestionMarks) {
+  // CP866 has no Ukrainian і; malformed UTF-8 costs one '?' per bad sequence.
+  std::string out = console::to_charset("a\xff" "b", "CP866");
+  EXPECT_EQ(out, "a?b");
+  std::string cut = console::to_charset("Ж\xd0", "CP866");
+  EXPECT_EQ(cut, "\x86?");
+  EXPECT_EQ(console::to_charset("中", "CP1251"), "?");
+}
+
+// Runs fn in a child process with the given environment and returns what it wrote.
+std::string in_child(const std::vector<std::pair<const char*, const char*>>& env,
+                     void (*fn)()) {
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    for (auto& [k, v] : env) v ? setenv(k, v, 1) : unsetenv(k);
+    fn();
+    console::flush();
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[256];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return out;
+}
+
+void print_charset_and_text() {
+  console::write_out(console::terminal_charset() + ":Жовтий\n");
+}
+
+TEST(TerminalCharset, FollowsTheLocale) {
+  EXPECT_EQ(in_child({{"LC_ALL", "C.UTF-8"}}, print_charset_and_text), "UTF-8:Жовтий\n");
+  // No Cyrillic in C or POSIX: today's terminals take UTF-8.
+  EXPECT_EQ(in_child({{"LC_ALL", "C"}}, print_charset_and_text), "UTF-8:Жовтий\n");
+  EXPECT_EQ(in_child({{"LC_ALL", nullptr}, {"LC_CTYPE", nullptr}, {"LANG", "POSIX"}},
+                     print_charset_and_text),
+            "UTF-8:Жовтий\n");
+}
+
+TEST(TerminalCharset, LegacyLocaleGetsItsCodePage) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "console-locale-test";
+  std::filesystem::create_directories(dir);
+  std::string cmd = "localedef -i uk_UA -f CP1251 " + (dir / "uk_UA.CP1251").string() +
+                    " >/dev/null 2>&1";
+  int rc = std::system(cmd.c_str());
+  if (!std::filesystem::exists(dir / "uk_UA.CP1251")) {
+    GTEST_SKIP() << "localedef could not build uk_UA.CP1251 (status " << rc << ")";
+  }
+  std::string out = in_child({{"LOCPATH", dir.c_str()}, {"LC_ALL", "uk_UA.CP1251"}},
+                             print_charset_and_text);
+  EXPECT_EQ(out, "CP1251:\xc6\xee\xe2\xf2\xe8\xe9\n");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
