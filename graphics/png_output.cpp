@@ -46,7 +46,8 @@ class PngFile final : public Output {
     const std::string bytes = encode_png(canvas);
     std::string error;
     if (!console::write_file(file_name_, bytes, error)) throw Error(error);
-    console::write_err(std::string(console::program_name()) +
+    // On a line of its own: the terminal's cursor may still stand after the last prompt.
+    console::write_err("\n" + std::string(console::program_name()) +
                        (ukrainian() ? ": графік записано у файл " : ": график записан в файл ") + file_name_ +
                        (ukrainian() ? " у поточній теці.\n" : " в текущей папке.\n"));
   }

@@ -94,7 +94,7 @@ TEST_F(InTemporaryFolder, FileOutputWritesThePictureAndSaysWhere) {
   open_png_file("picture.png")->show(c);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("picture.png"), std::string::npos) << said;
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // one line, on a line of its own
   std::optional<RgbImage> back = decode_png(read(folder_ / "picture.png"));
   ASSERT_TRUE(back);
   expect_same(*back, to_rgb(c));
