@@ -361,7 +361,10 @@ TEST(TabgraphWindow, ShowsThePictureAndAKeyInItEndsTheProgram) {
   spec.input = folder.path() / "in";
   spec.output = folder.path() / "out";
   spec.errors = folder.path() / "err";
-  spec.set_env = {"LC_ALL=C.UTF-8", "DISPLAY=" + server.display()};
+  // The window system's own libraries (D-Bus, the X libraries SDL loads and unloads) leave
+  // allocations behind at exit; in a sanitizer build their leak report is not ours to judge.
+  // The off-screen runs keep the leak check.
+  spec.set_env = {"LC_ALL=C.UTF-8", "DISPLAY=" + server.display(), "ASAN_OPTIONS=detect_leaks=0"};
   spec.unset_env = {"WAYLAND_DISPLAY"};
   const pid_t tabgraph = start_child(spec);
   const std::string env = "DISPLAY=" + server.display() + " ";
