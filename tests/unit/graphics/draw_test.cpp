@@ -327,6 +327,23 @@ TEST(DrawText, ClipsAtEachEdgeLikeAnyStroke) {
         "text at " + std::to_string(p.x) + "," + std::to_string(p.y));
 }
 
+TEST(DrawText, SmallScalesDrawTheSamePixelsAsTheirStrokes) {
+  // Small scales draw from cached glyph pixels; the same ratio with large terms draws every
+  // stroke afresh. Both must agree everywhere, at every phase of the glyphs and at the edges.
+  const TextScale cached[] = {{1, 3, 1, 2}, {2, 3, 1, 3}, {1, 1, 1, 1}, {3, 4, 5, 7, true}, {1, 3, 1, 3, true}};
+  const std::string text = "-0.50 100.00 Hello, (x+y)! ~";
+  for (TextScale small : cached) {
+    TextScale large = small;
+    large.num_x *= 100, large.den_x *= 100, large.num_y *= 100, large.den_y *= 100;
+    for (Point at : {Point{3, 4}, Point{-17, 30}, Point{50, 70}, Point{90, -3}, Point{-5, 95}}) {
+      Canvas a(120, 100), b(120, 100);
+      draw_text(a, at, text, 15, small);
+      draw_text(b, at, text, 15, large);
+      EXPECT_EQ(picture(a), picture(b)) << small.num_x << "/" << small.den_x << " at " << at.x << "," << at.y;
+    }
+  }
+}
+
 TEST(DrawText, UnknownBytesAreDrawnAsQuestionMarks) {
   Canvas a(40, 20), b(40, 20);
   draw_text(a, {2, 2}, "\x01\xD0", 15, {1, 1, 1, 1});
