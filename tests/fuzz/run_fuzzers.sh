@@ -20,7 +20,8 @@ failed=0
 for k in "${!pids[@]}"; do
   if wait "${pids[$k]}"; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/${names[$k]}.log" | grep -o '[0-9]*$' || echo '?')
-    echo "fuzz ${names[$k]}: ok, $runs runs"
+    cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$work/${names[$k]}.log" | tail -n 1 || true)
+    echo "fuzz ${names[$k]}: ok, $runs runs, $cov"
   else
     echo "fuzz ${names[$k]}: FAILED"; tail -n 40 "$work/${names[$k]}.log"; failed=1
   fi

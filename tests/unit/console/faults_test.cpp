@@ -10,7 +10,7 @@
 namespace {
 
 volatile long double ext_zero = 0, ext_one = 1, ext_big = 1e300L;
-volatile float f_zero = 0, f_one = 1, f_big = 3e38f, f_tiny = 2e-38f;
+volatile float f_zero = 0, f_one = 1, f_tiny = 2e-38f;
 volatile double d_zero = 0, d_one = 1, d_big = 1e308;
 volatile float f_sink;
 volatile double d_sink;
