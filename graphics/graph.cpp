@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "canvas.h"
 #include "console.h"
@@ -153,7 +154,7 @@ void closegraph() {
     output->show(*s.canvas);
   } catch (const Error& e) {
     output.reset();
-    console::write_err(e.what());
+    console::write_err("\n" + std::string(e.what()));  // after the last prompt, on a line of its own
     std::exit(1);
   }
   output.reset();

@@ -343,55 +343,83 @@ std::optional<RgbImage> unscaled(const RgbImage& shot) {
   return small;
 }
 
-TEST(TabgraphWindow, ShowsThePictureAndAKeyInItEndsTheProgram) {
-  if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian's xvfb)";
-  ASSERT_TRUE(on_path("xdotool")) << "xdotool is needed to press a key in the window";
-  ASSERT_TRUE(on_path("import")) << "ImageMagick's import is needed to take a screenshot";
-  const std::string input = read_file(fs::path(TABGRAPH_CASES) / "symmetric.in") + "k";
+// tabgraph on a virtual display, with the symmetric case's input and a key for the table.
+class TabgraphWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef TABGRAPH_WINDOW
+    GTEST_SKIP() << "graphics were built without SDL2 (or the tests without X11): no window";
+#endif
+    if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian's xvfb)";
+    ASSERT_TRUE(on_path("xdotool")) << "xdotool is needed to find the window and press a key in it";
+    ASSERT_TRUE(on_path("import")) << "ImageMagick's import is needed to take a screenshot";
+    server_.emplace();
+    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+    env_ = "DISPLAY=" + server_->display() + " ";
+    std::ofstream(folder_.path() / "in") << input;
+    ChildSpec spec;
+    spec.argv = {TABGRAPH};
+    spec.folder = folder_.path();
+    spec.input = folder_.path() / "in";
+    spec.output = folder_.path() / "out";
+    spec.errors = folder_.path() / "err";
+    // The window system's own libraries (D-Bus, the X libraries SDL loads and unloads) leave
+    // allocations behind at exit; in a sanitizer build their leak report is not ours to judge.
+    // The off-screen runs keep the leak check.
+    spec.set_env = {"LC_ALL=C.UTF-8", "DISPLAY=" + server_->display(), "ASAN_OPTIONS=detect_leaks=0"};
+    spec.unset_env = {"WAYLAND_DISPLAY"};
+    tabgraph_ = start_child(spec);
+  }
+  void TearDown() override {
+    if (tabgraph_ > 0) wait_child(tabgraph_, 1);  // killed if still there
+  }
+
+  // The id of the visible window titled "tabgraph", waiting for it up to the deadline.
+  std::string find_window(std::chrono::steady_clock::time_point until) {
+    while (std::chrono::steady_clock::now() < until) {
+      std::istringstream ids(run_shell(env_ + "xdotool search --onlyvisible --name '^tabgraph$' 2>/dev/null"));
+      std::string id;
+      if (ids >> id) return id;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+  }
+  // The program's status once it ends, -1 if it is still running after the timeout.
+  int status_within(int timeout_ms) {
+    const int status = wait_child(tabgraph_, timeout_ms);
+    tabgraph_ = -1;
+    return status;
+  }
+  std::string read(const char* name) const { return read_file(folder_.path() / name); }
+
+  static constexpr const char* input = "-1\n1\n0.5\nk";
+  std::optional<Xvfb> server_;
+  std::string env_;
+  TempFolder folder_;
+  pid_t tabgraph_ = -1;
+};
+
+TEST_F(TabgraphWindow, ShowsThePictureAndAKeyInItEndsTheProgram) {
   const ProgramRun headless = run_headless(input);
   ASSERT_TRUE(headless.picture);
 
-  Xvfb server;
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  TempFolder folder;
-  std::ofstream(folder.path() / "in") << input;
-  ChildSpec spec;
-  spec.argv = {TABGRAPH};
-  spec.folder = folder.path();
-  spec.input = folder.path() / "in";
-  spec.output = folder.path() / "out";
-  spec.errors = folder.path() / "err";
-  // The window system's own libraries (D-Bus, the X libraries SDL loads and unloads) leave
-  // allocations behind at exit; in a sanitizer build their leak report is not ours to judge.
-  // The off-screen runs keep the leak check.
-  spec.set_env = {"LC_ALL=C.UTF-8", "DISPLAY=" + server.display(), "ASAN_OPTIONS=detect_leaks=0"};
-  spec.unset_env = {"WAYLAND_DISPLAY"};
-  const pid_t tabgraph = start_child(spec);
-  const std::string env = "DISPLAY=" + server.display() + " ";
-
-  // Wait for the window, then for its picture: it is painted once the program waits for a key.
-  std::string window;
-  std::optional<RgbImage> seen;
+  // The picture is painted once the program waits for a key: take screenshots until it is
+  // there (or the time is up).
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const std::string window = find_window(until);
+  ASSERT_FALSE(window.empty()) << "no window titled tabgraph appeared; stderr: " << read("err");
+  std::optional<RgbImage> seen;
   while (std::chrono::steady_clock::now() < until) {
-    if (window.empty()) {
-      std::istringstream ids(run_shell(env + "xdotool search --onlyvisible --name '^tabgraph$' 2>/dev/null"));
-      ids >> window;
-    }
-    if (!window.empty()) {
-      const fs::path shot = folder.path() / "shot.png";
-      int status = 0;
-      run_shell(env + "import -window " + window + " png:" + shot.string() + " 2>/dev/null", &status);
-      std::optional<RgbImage> image = status == 0 ? graphics::decode_png(read_file(shot)) : std::nullopt;
-      if (image) seen = unscaled(*image);
-      if (seen && seen->pixels.size() == headless.picture->pixels.size() &&
-          std::equal(seen->pixels.begin(), seen->pixels.end(), headless.picture->pixels.begin(),
-                     [](Rgb a, Rgb b) { return a == b; }))
-        break;
-    }
+    const fs::path shot = folder_.path() / "shot.png";
+    int status = 0;
+    run_shell(env_ + "import -window " + window + " png:" + shot.string() + " 2>/dev/null", &status);
+    std::optional<RgbImage> image = status == 0 ? graphics::decode_png(read_file(shot)) : std::nullopt;
+    if (image) seen = unscaled(*image);
+    if (seen && std::equal(seen->pixels.begin(), seen->pixels.end(), headless.picture->pixels.begin(),
+                           [](Rgb a, Rgb b) { return a == b; }))
+      break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  ASSERT_FALSE(window.empty()) << "no window titled tabgraph appeared; stderr: " << read_file(folder.path() / "err");
   ASSERT_TRUE(seen) << "the window's picture is not the 640 x 480 screen at a whole scale";
   {
     PictureCheck check(*seen, test_name());
@@ -399,11 +427,23 @@ TEST(TabgraphWindow, ShowsThePictureAndAKeyInItEndsTheProgram) {
       for (int x = 0; x < 640; ++x) check.expect(x, y, {headless.picture->at(x, y)}, "window differs from the PNG");
   }
 
-  run_shell(env + "xdotool key --window " + window + " space");
-  EXPECT_EQ(wait_child(tabgraph, 10000), 0) << "a key in the window did not end tabgraph";
-  EXPECT_FALSE(fs::exists(folder.path() / "tabgraph.png")) << "a window run writes no picture file";
-  EXPECT_EQ(read_file(folder.path() / "err"), "");
-  EXPECT_EQ(read_file(folder.path() / "out"), headless.out);
+  run_shell(env_ + "xdotool key --window " + window + " space");
+  EXPECT_EQ(status_within(10000), 0) << "a key in the window did not end tabgraph";
+  EXPECT_FALSE(fs::exists(folder_.path() / "tabgraph.png")) << "a window run writes no picture file";
+  EXPECT_EQ(read("err"), "");
+  EXPECT_EQ(read("out"), headless.out);
+}
+
+TEST_F(TabgraphWindow, ClosingTheWindowCountsAsAKey) {
+  const std::string window = find_window(std::chrono::steady_clock::now() + std::chrono::seconds(20));
+  ASSERT_FALSE(window.empty()) << "no window titled tabgraph appeared; stderr: " << read("err");
+#ifdef X_CLOSE_WINDOW
+  int closed = -1;
+  run_shell(env_ + X_CLOSE_WINDOW + " " + window, &closed);
+  ASSERT_EQ(closed, 0);
+#endif
+  EXPECT_EQ(status_within(10000), 0) << "closing the window did not end tabgraph";
+  EXPECT_EQ(read("err"), "");
 }
 
 }  // namespace
