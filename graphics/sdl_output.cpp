@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "console.h"
@@ -103,17 +104,28 @@ bool real_display_driver(const char* driver) {
   return driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
 }
 
+// Starts SDL's video on the display that the environment names: Wayland first where both are
+// named, as the session is then a Wayland one. Only those drivers are tried, so that a display
+// that cannot be reached leaves no other driver's complaints on standard error.
+bool start_video() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C in the terminal still stops the program
+  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name[0] == 'W' ? "wayland" : "x11");  // SDL_VIDEODRIVER still wins
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+    if (real_display_driver(SDL_GetCurrentVideoDriver())) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  SDL_Quit();
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Output> open_window(const std::string& title) {
   console::FpFaultsPaused quiet;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C in the terminal still stops the program
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-  if (!real_display_driver(SDL_GetCurrentVideoDriver())) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
-    return nullptr;
-  }
+  if (!start_video()) return nullptr;
   SDL_Rect usable{0, 0, Canvas::screen_width, Canvas::screen_height};
   SDL_GetDisplayUsableBounds(0, &usable);
   const int scale = std::max(1, std::min(usable.w / Canvas::screen_width, usable.h / Canvas::screen_height));
