@@ -57,16 +57,23 @@ struct ProgramRun {
   std::optional<RgbImage> picture;
 };
 
+// tabgraph run in the folder, its input from the file "in" there and its output to "out" and
+// "err" beside it.
+ChildSpec tabgraph_in(const fs::path& folder) {
+  ChildSpec spec;
+  spec.argv = {TABGRAPH};
+  spec.folder = folder;
+  spec.input = folder / "in";
+  spec.output = folder / "out";
+  spec.errors = folder / "err";
+  return spec;
+}
+
 // Runs tabgraph with the input given, in an empty folder, with no display.
 ProgramRun run_headless(const std::string& input) {
   TempFolder folder;
   std::ofstream(folder.path() / "in") << input;
-  ChildSpec spec;
-  spec.argv = {TABGRAPH};
-  spec.folder = folder.path();
-  spec.input = folder.path() / "in";
-  spec.output = folder.path() / "out";
-  spec.errors = folder.path() / "err";
+  ChildSpec spec = tabgraph_in(folder.path());
   spec.set_env = {"LC_ALL=C.UTF-8"};
   spec.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
   ProgramRun run;
@@ -357,12 +364,7 @@ class TabgraphWindow : public ::testing::Test {
     ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
     env_ = "DISPLAY=" + server_->display() + " ";
     std::ofstream(folder_.path() / "in") << input;
-    ChildSpec spec;
-    spec.argv = {TABGRAPH};
-    spec.folder = folder_.path();
-    spec.input = folder_.path() / "in";
-    spec.output = folder_.path() / "out";
-    spec.errors = folder_.path() / "err";
+    ChildSpec spec = tabgraph_in(folder_.path());
     // The window system's own libraries (D-Bus, the X libraries SDL loads and unloads) leave
     // allocations behind at exit; in a sanitizer build their leak report is not ours to judge.
     // The off-screen runs keep the leak check.
