@@ -8,8 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # Debian packages for the build and the tests; bench adds its own.
-packages=(g++ cmake make pkg-config libgtest-dev libpng-dev libsdl2-dev libhersheyfont-dev
-          hershey-fonts-data locales xvfb xauth xdotool imagemagick valgrind)
+packages=(g++ cmake make pkg-config libgtest-dev libpng-dev libsdl2-dev hershey-fonts-data
+          locales xvfb xdotool imagemagick valgrind)
 bench_packages=(libbenchmark-dev gnuplot-nox hyperfine time)
 fuzz_packages=(clang libclang-rt-14-dev)
 

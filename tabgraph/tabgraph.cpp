@@ -1,10 +1,14 @@
-// tabgraph: the table of Y = sin(x)/x on [a, b] with step h.
+// tabgraph: the table of Y = sin(x)/x on [a, b] with step h, then its graph.
 //
 // Reals are single precision; each expression is evaluated in extended precision (long double)
 // and rounded when stored, which console::single does. The sine is taken in double precision.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "console.h"
+#include "graph.h"
 
 using ext = long double;
 
@@ -12,6 +16,25 @@ using ext = long double;
 ext F(float x) {
   if (x == 0) return 1;
   return ext(std::sin(double(x))) / x;
+}
+
+// A real pixel coordinate truncated toward zero. Values past the 16-bit range, far off the
+// screen either way, are held at its ends rather than wrapped.
+int pixel(ext v) { return int(std::trunc(std::clamp(v, ext(-32768), ext(32767)))); }
+
+// Column of mark j: j*q*h/(b - a), with j*q an exact integer. A zero span (the shifted a equals
+// b) has its one mark at the left edge instead of dividing 0 by 0.
+int mark_x(int j, std::int16_t q, float h, float a, float b) {
+  ext span = ext(b) - a;
+  if (span == 0) return 0;
+  return pixel(ext(static_cast<long long>(j) * q) * h / span);
+}
+
+// Row of the value y: w/2 - w*y/(2*max), the integer half of w first, so that +max is at the
+// top edge and -max at the bottom. With max = 0 (no value but 0) the curve lies at mid-height.
+int value_y(std::int16_t w, ext y, float max) {
+  if (max == 0) return w / 2;
+  return pixel(ext(w / 2) - w * y / (2.0f * ext(max)));
 }
 
 int main() {
@@ -47,5 +70,57 @@ int main() {
 
   console::print("\n\nДля виведення графiка функцii натиснiть будь-яку клавiшу...");
   console::wait_key();
+
+  std::int16_t g_driver, g_mode;
+  graphics::detectgraph(&g_driver, &g_mode);
+  graphics::initgraph(&g_driver, &g_mode, "");
+  std::int16_t g = graphics::graphresult();
+  if (g != 0) console::print("\nПомилка графiки : %s\n", graphics::grapherrormsg(g));
+
+  graphics::cleardevice();
+  std::int16_t q = graphics::getmaxx();
+  std::int16_t w = graphics::getmaxy();
+  graphics::setbkcolor(0);
+  graphics::setcolor(15);
+  graphics::setlinestyle(0, 0, 2);
+
+  // The axes through the middle of the screen, with arrowheads at the right and at the top.
+  graphics::line(0, w / 2, q, w / 2);
+  graphics::line(q, w / 2, q - 10, w / 2 - 10);
+  graphics::line(q, w / 2, q - 10, w / 2 + 10);
+  graphics::line(q / 2, 0, q / 2, w);
+  graphics::line(q / 2, 0, q / 2 - 10, 10);
+  graphics::line(q / 2, 0, q / 2 + 10, 10);
+
+  // A mark at every sample of the table: a circle on the curve, the abscissa, a tick.
+  i = a;
+  graphics::settextstyle(2, 0, 0);
+  graphics::setusercharsize(1, 1, 3, 2);
+  for (int j = 0; j < samples; ++j) {
+    float y = console::single(F(i));
+    int x_mark = mark_x(j, q, h, a, b);
+    int y_mark = value_y(w, y, max);
+    graphics::setcolor(15);
+    graphics::setlinestyle(1, 0, 3);
+    graphics::circle(x_mark, y_mark, 2);
+    std::string m = console::format("%.2f", i);
+    graphics::outtextxy(x_mark, w / 2, m);
+    graphics::setcolor(15);
+    graphics::setlinestyle(0, 0, 2);
+    graphics::line(x_mark, w / 2 - 3, x_mark, w / 2 + 3);
+    i = console::single(ext(i) + h);
+  }
+
+  // The curve, one pixel per column: column j shows x after j steps of (b - a)/q.
+  i = a;
+  for (int j = 0; i <= b && j <= q; ++j) {
+    graphics::putpixel(j, value_y(w, F(i), max), 14);
+    float next = console::single(ext(i) + (ext(b) - a) / q);
+    if (next == i) break;  // the step is below the rounding step at this x
+    i = next;
+  }
+
+  console::wait_key();
+  graphics::closegraph();
   return 0;
 }

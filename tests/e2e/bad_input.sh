@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one row of bad_input.table: the program must end within the time limit, with the status
-# and the message the row names, and leave the old zad4.res as it was.
+# and the message the row names, and leave the old zad4.res and tabgraph.png as they were.
 #   bad_input.sh TABLE ROW BIN_DIR PTY_RUN
 set -u
 table=$1 row=$2 bin=$3 pty_run=$4
@@ -14,6 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 2
 printf 'old result' > zad4.res
+printf 'old picture' > tabgraph.png
 if [ "$files" != none ]; then
   name=${files%%=*} kind=${files#*=}
   case $kind in
@@ -54,5 +55,10 @@ elif ! grep -qE -- "$pattern" err; then
   echo "standard error does not match /$pattern/:"; cat err; failed=1
 fi
 [ "$(cat zad4.res 2>/dev/null)" = 'old result' ] || { echo "zad4.res was changed"; failed=1; }
+if [ "$status" != 0 ] && [ "$status" != any ]; then
+  [ "$(cat tabgraph.png 2>/dev/null)" = 'old picture' ] || { echo "tabgraph.png was changed"; failed=1; }
+fi
+leftover=$(ls -A | grep -vE '^(zad4\.res|tabgraph\.png|out|err|keys|input\.txt|zad4\.dat)$')
+[ -z "$leftover" ] || { echo "files left behind: $leftover"; failed=1; }
 [ $failed = 0 ] || { echo "--- standard output:"; head -c 2000 out 2>/dev/null; }
 exit $failed

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Runs one scripted dialogue of a program and compares what it did with what it should do.
-#   run_case.sh PROGRAM CASE PTY_RUN
+#   run_case.sh PROGRAM CASE PTY_RUN [PNG_COMPARE]
 # CASE is the path without extension. CASE.in is standard input and CASE.out the whole standard
 # output. Optional: CASE.err (standard error, empty when absent), CASE.status (exit status, 0
 # when absent), CASE.files/ (copied into the empty working folder first), CASE.result/ (files the
 # working folder must then hold, byte for byte), CASE.pty (run on a pseudo-terminal; standard
-# error then shows on the terminal too, and CASE.out is the whole screen). E2E_WRAPPER, when set,
-# is a command the program runs under (valgrind, say).
+# error then shows on the terminal too, and CASE.out is the whole screen), CASE.png (the picture
+# the program must leave as PROGRAM.png, compared pixel by pixel with PNG_COMPARE; on a mismatch
+# CASE.actual.png and CASE.diff.png are left in the folder the runner was started in).
+# E2E_WRAPPER, when set, is a command the program runs under (valgrind, say). E2E_UPDATE_GOLDEN=1
+# replaces each CASE.png with the picture of the run: a deliberate step, to be reviewed.
 set -u
-program=$1 case=$2 pty_run=$3
+program=$1 case=$2 pty_run=$3 png_compare=${4:-}
+started_in=$PWD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 [ -d "$case.files" ] && cp -R "$case.files/." "$work/"
@@ -44,5 +48,19 @@ if [ -d "$case.result" ]; then
       echo "$name differs from the expected file"; failed=1
     fi
   done
+fi
+if [ -f "$case.png" ]; then
+  picture="$work/$(basename "$program").png"
+  keep="$started_in/$(basename "$case")"
+  if [ ! -f "$picture" ]; then
+    echo "$(basename "$picture") was not written"; failed=1
+  elif [ "${E2E_UPDATE_GOLDEN:-}" = 1 ]; then
+    cp "$picture" "$case.png" && echo "updated $case.png"
+  elif [ -z "$png_compare" ]; then
+    echo "no png_compare given for $case.png"; failed=1
+  elif ! "$png_compare" "$case.png" "$picture" "$keep.diff.png"; then
+    cp "$picture" "$keep.actual.png"
+    echo "the picture differs from $case.png: see $keep.actual.png and $keep.diff.png"; failed=1
+  fi
 fi
 exit $failed

@@ -1,0 +1,250 @@
+// The graphics screen as the programs call it: the current settings, the canvas they draw on
+// and the output chosen when graphics start.
+#include "graph.h"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "canvas.h"
+#include "console.h"
+#include "draw.h"
+#include "output.h"
+
+namespace graphics {
+
+namespace {
+
+struct TextSettings {
+  int font = 0;
+  int direction = 0;
+  int size = 1;
+  int mult_x = 1, div_x = 1, mult_y = 1, div_y = 1;
+};
+
+// The one screen of the process, as the interface implies.
+struct Screen {
+  bool on = false;
+  std::int16_t result = graph_ok;
+  std::optional<Canvas> canvas;
+  std::unique_ptr<Output> output;
+  Color color = 15;
+  Pen pen;
+  TextSettings text;
+};
+
+Screen& screen() {
+  static Screen s;
+  return s;
+}
+
+// True when graphics are on; otherwise notes that they are not, for graphresult.
+bool ready() {
+  Screen& s = screen();
+  if (!s.on) s.result = graph_not_initialised;
+  return s.on;
+}
+
+// Pixels per font unit: the small and default fonts are 7 pixels to the top of a capital at
+// their normal size (size 4 for stroked fonts, 1 for the default one), the other faces 14.
+TextScale text_scale(const TextSettings& t) {
+  const int base = (t.font == 0 || t.font == 2) ? 1 : 2;  // over 3
+  TextScale s;
+  if (t.size == 0) {
+    s = {base * t.mult_x, 3 * t.div_x, base * t.mult_y, 3 * t.div_y};
+  } else if (t.font == 0) {
+    s = {base * t.size, 3, base * t.size, 3};
+  } else {
+    s = {base * t.size, 12, base * t.size, 12};
+  }
+  s.vertical = t.direction == 1;
+  return s;
+}
+
+bool ukrainian() { return console::language() == console::Language::ukrainian; }
+
+}  // namespace
+
+void detectgraph(std::int16_t* driver, std::int16_t* mode) {
+  if (driver != nullptr) *driver = screen_16;
+  if (mode != nullptr) *mode = mode_640x480;
+}
+
+void initgraph(std::int16_t* driver, std::int16_t* mode, const char* /*path: no driver files*/) {
+  Screen& s = screen();
+  std::int16_t d = driver != nullptr ? *driver : detect;
+  std::int16_t m = mode != nullptr ? *mode : mode_640x480;
+  if (d == detect) detectgraph(&d, &m);
+  std::int16_t failure = graph_ok;
+  if (d != screen_16) {
+    failure = graph_invalid_driver;
+  } else if (m != mode_640x480) {
+    failure = graph_invalid_mode;
+  } else {
+    try {
+      if (!s.canvas) s.canvas.emplace(Canvas::screen_width, Canvas::screen_height);
+      if (!s.output) s.output = open_output(console::program_name());
+    } catch (const std::bad_alloc&) {
+      s.canvas.reset();
+      failure = graph_no_memory;
+    }
+  }
+  if (failure != graph_ok) {
+    s.result = failure;
+    if (driver != nullptr) *driver = failure;
+    return;
+  }
+  s.canvas->fill(0);
+  for (int i = 0; i < Canvas::colors; ++i) s.canvas->show_as(static_cast<Color>(i), static_cast<Color>(i));
+  s.color = 15;
+  s.pen = Pen{};
+  s.text = TextSettings{};
+  if (s.output->takes_keys()) {
+    console::set_key_waiter([] {
+      Screen& now = screen();
+      if (now.output && now.canvas) now.output->wait_key(*now.canvas);
+    });
+  }
+  s.on = true;
+  s.result = graph_ok;
+  if (driver != nullptr) *driver = d;
+  if (mode != nullptr) *mode = m;
+}
+
+std::int16_t graphresult() {
+  Screen& s = screen();
+  const std::int16_t code = s.result;
+  s.result = graph_ok;
+  return code;
+}
+
+const char* grapherrormsg(int code) {
+  const bool uk = ukrainian();
+  switch (code) {
+    case graph_ok:
+      return uk ? "немає помилки" : "нет ошибки";
+    case graph_not_initialised:
+      return uk ? "графіку не ввімкнено" : "графика не включена";
+    case graph_invalid_driver:
+      return uk ? "невідомий графічний драйвер" : "неизвестный графический драйвер";
+    case graph_invalid_mode:
+      return uk ? "драйвер не має такого графічного режиму" : "у драйвера нет такого графического режима";
+    case graph_no_memory:
+      return uk ? "бракує пам’яті для зображення" : "не хватает памяти для изображения";
+    case graph_invalid_font:
+      return uk ? "невідомий шрифт або напрямок тексту" : "неизвестный шрифт или направление текста";
+    case graph_invalid_line_style:
+      return uk ? "невідомий стиль або товщина лінії" : "неизвестный стиль или толщина линии";
+    case graph_invalid_text_size:
+      return uk ? "неприпустимий розмір тексту" : "недопустимый размер текста";
+    default:
+      return uk ? "невідома помилка графіки" : "неизвестная ошибка графики";
+  }
+}
+
+void closegraph() {
+  Screen& s = screen();
+  if (!ready()) return;
+  s.on = false;
+  console::set_key_waiter({});
+  std::unique_ptr<Output> output = std::move(s.output);
+  try {
+    output->show(*s.canvas);
+  } catch (const Error& e) {
+    output.reset();
+    console::write_err("\n" + std::string(e.what()));  // after the last prompt, on a line of its own
+    std::exit(1);
+  }
+  output.reset();
+  s.canvas.reset();
+}
+
+void cleardevice() {
+  if (ready()) screen().canvas->fill(0);
+}
+
+std::int16_t getmaxx() { return Canvas::screen_width - 1; }
+std::int16_t getmaxy() { return Canvas::screen_height - 1; }
+
+void setbkcolor(int color) {
+  if (ready()) screen().canvas->show_as(0, static_cast<Color>(color & 15));
+}
+
+void setcolor(int color) {
+  if (ready()) screen().color = static_cast<Color>(color & 15);
+}
+
+void setlinestyle(int style, unsigned pattern, int thickness) {
+  if (!ready()) return;
+  Screen& s = screen();
+  static constexpr std::uint16_t patterns[] = {solid_pattern, dotted_pattern, center_pattern, dashed_pattern};
+  if (style < 0 || style > 4 || thickness < 1 || thickness > 3) {
+    s.result = graph_invalid_line_style;
+    return;
+  }
+  s.pen.pattern = style == 4 ? static_cast<std::uint16_t>(pattern & 0xFFFF) : patterns[style];
+  s.pen.thickness = thickness;
+}
+
+void settextstyle(int font, int direction, int size) {
+  if (!ready()) return;
+  Screen& s = screen();
+  if (font < 0 || font > 10 || direction < 0 || direction > 1) {
+    s.result = graph_invalid_font;
+    return;
+  }
+  if (size < 0 || size > 10) {
+    s.result = graph_invalid_text_size;
+    return;
+  }
+  s.text.font = font;
+  s.text.direction = direction;
+  s.text.size = size;
+}
+
+void setusercharsize(int multx, int divx, int multy, int divy) {
+  if (!ready()) return;
+  Screen& s = screen();
+  auto fits = [](int v) { return v >= 1 && v <= 32767; };
+  if (!fits(multx) || !fits(divx) || !fits(multy) || !fits(divy)) {
+    s.result = graph_invalid_text_size;
+    return;
+  }
+  s.text.mult_x = multx;
+  s.text.div_x = divx;
+  s.text.mult_y = multy;
+  s.text.div_y = divy;
+}
+
+void line(int x1, int y1, int x2, int y2) {
+  if (!ready()) return;
+  Screen& s = screen();
+  Pen pen = s.pen;
+  pen.color = s.color;
+  draw_line(*s.canvas, {x1, y1}, {x2, y2}, pen);
+}
+
+void circle(int x, int y, int radius) {
+  if (!ready()) return;
+  Screen& s = screen();
+  draw_circle(*s.canvas, {x, y}, radius, s.color, s.pen.thickness);
+}
+
+void putpixel(int x, int y, int color) {
+  if (ready()) put_pixel(*screen().canvas, {x, y}, static_cast<Color>(color & 15));
+}
+
+void outtextxy(int x, int y, std::string_view text) {
+  if (!ready()) return;
+  Screen& s = screen();
+  draw_text(*s.canvas, {x, y}, text, s.color, text_scale(s.text));
+}
+
+const Canvas* current_picture() {
+  Screen& s = screen();
+  return s.on ? &*s.canvas : nullptr;
+}
+
+}  // namespace graphics

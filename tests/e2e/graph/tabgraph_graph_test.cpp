@@ -1,0 +1,451 @@
+// tabgraph's picture, pixel by pixel: off screen (the PNG it leaves) and in a real window under
+// Xvfb (a screenshot of it). Where a check fails the picture is kept beside the test as
+// <test>.actual.png, with <test>.diff.png showing the offending pixels in red.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "child.h"
+#include "output.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using graphics::Rgb;
+using graphics::RgbImage;
+using ext = long double;
+
+constexpr int q = 639, w = 479;  // the screen's largest coordinates
+
+bool operator==(Rgb p, Rgb r) { return p.r == r.r && p.g == r.g && p.b == r.b; }
+constexpr Rgb black{0, 0, 0}, white{255, 255, 255}, yellow{255, 255, 85};
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    char name[] = "/tmp/tabgraph_graph_XXXXXX";
+    if (mkdtemp(name) != nullptr) path_ = name;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+  std::optional<RgbImage> picture;
+};
+
+// tabgraph run in the folder, its input from the file "in" there and its output to "out" and
+// "err" beside it.
+ChildSpec tabgraph_in(const fs::path& folder) {
+  ChildSpec spec;
+  spec.argv = {TABGRAPH};
+  spec.folder = folder;
+  spec.input = folder / "in";
+  spec.output = folder / "out";
+  spec.errors = folder / "err";
+  return spec;
+}
+
+// Runs tabgraph with the input given, in an empty folder, with no display.
+ProgramRun run_headless(const std::string& input) {
+  TempFolder folder;
+  std::ofstream(folder.path() / "in") << input;
+  ChildSpec spec = tabgraph_in(folder.path());
+  spec.set_env = {"LC_ALL=C.UTF-8"};
+  spec.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+  ProgramRun run;
+  run.status = wait_child(start_child(spec), 30000);
+  run.out = read_file(folder.path() / "out");
+  run.err = read_file(folder.path() / "err");
+  if (fs::exists(folder.path() / "tabgraph.png"))
+    run.picture = graphics::decode_png(read_file(folder.path() / "tabgraph.png"));
+  return run;
+}
+
+/* ===== What the graph should show ===== */
+
+// The function as tabgraph computes it: the sine in double, the quotient in extended.
+ext F(float x) { return ext(std::sin(double(x))) / x; }
+
+struct Graph {
+  std::vector<float> samples;
+  float max = 0;
+  std::vector<int> mark_x, mark_y;
+  std::vector<int> curve_y;  // one per column from 0
+};
+
+// The marks and curve for a, b, h as typed: the table's abscissas (a shifted by 1e-7), then
+// X = j*q*h/(b - a) and Y = w/2 - w*y/(2*max) truncated, and the curve's steps of (b - a)/q.
+Graph expected_graph(float a, float b, float h) {
+  Graph g;
+  a = float(ext(a) + 0.0000001);
+  float i = a;
+  do {
+    const float y = float(F(i));
+    if (std::fabs(y) > g.max) g.max = std::fabs(y);
+    g.samples.push_back(i);
+    i = float(ext(i) + h);
+  } while (i <= b);
+  for (std::size_t j = 0; j < g.samples.size(); ++j) {
+    g.mark_x.push_back(int(std::trunc(ext(long(j) * q) * h / (ext(b) - a))));
+    g.mark_y.push_back(int(std::trunc(ext(w / 2) - w * ext(float(F(g.samples[j]))) / (2.0f * ext(g.max)))));
+  }
+  i = a;
+  for (int j = 0; i <= b && j <= q; ++j) {
+    g.curve_y.push_back(int(std::trunc(ext(w / 2) - F(i) * w / (2.0f * ext(g.max)))));
+    i = float(ext(i) + (ext(b) - a) / q);
+  }
+  return g;
+}
+
+/* ===== Checking a picture ===== */
+
+// Collects the pixels that fail a check, reports the first few and keeps the picture.
+class PictureCheck {
+ public:
+  PictureCheck(const RgbImage& picture, std::string name) : p_(picture), name_(std::move(name)) {}
+  ~PictureCheck() {
+    if (wrong_.empty()) return;
+    RgbImage diff = p_;
+    for (Rgb& c : diff.pixels) c = {std::uint8_t(c.r / 3), std::uint8_t(c.g / 3), std::uint8_t(c.b / 3)};
+    for (auto [x, y] : wrong_) diff.pixels[std::size_t(y) * diff.width + x] = {255, 0, 0};
+    std::ofstream(name_ + ".actual.png", std::ios::binary) << graphics::encode_png(p_);
+    std::ofstream(name_ + ".diff.png", std::ios::binary) << graphics::encode_png(diff);
+    ADD_FAILURE() << wrong_.size() << " pixels wrong; see " << fs::current_path() / (name_ + ".actual.png")
+                  << " and " << name_ << ".diff.png";
+  }
+  Rgb at(int x, int y) const { return p_.at(x, y); }
+  // Expects the pixel to be one of the colours given (off-screen pixels are not checked).
+  void expect(int x, int y, std::initializer_list<Rgb> colours, const char* what) {
+    if (x < 0 || y < 0 || x >= p_.width || y >= p_.height) return;
+    for (Rgb c : colours)
+      if (p_.at(x, y) == c) return;
+    if (wrong_.size() < 10) {
+      const Rgb c = p_.at(x, y);
+      ADD_FAILURE() << what << " at " << x << "," << y << " is " << int(c.r) << " " << int(c.g) << " " << int(c.b);
+    }
+    wrong_.push_back({x, y});
+  }
+
+ private:
+  const RgbImage& p_;
+  std::string name_;
+  std::vector<std::pair<int, int>> wrong_;
+};
+
+std::string test_name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+// Columns left of the arrowheads where a tick stands above the axis (row 237 is white there
+// and nowhere else but on the vertical axis).
+std::vector<int> tick_columns(const RgbImage& p) {
+  std::vector<int> columns;
+  for (int x = 0; x < q - 12; ++x)
+    if ((x < q / 2 - 1 || x > q / 2 + 2) && p.at(x, 237) == white) columns.push_back(x);
+  return columns;
+}
+
+int table_lines(const std::string& out) {
+  int lines = 0;
+  for (std::size_t at = out.find("\nx = "); at != std::string::npos; at = out.find("\nx = ", at + 1)) ++lines;
+  return lines;
+}
+
+TEST(TabgraphPicture, SymmetricIntervalShowsAxesMarksAndCurve) {
+  const ProgramRun run = run_headless(read_file(fs::path(TABGRAPH_CASES) / "symmetric.in"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(run.picture) << "no readable tabgraph.png; stderr: " << run.err;
+  const RgbImage& p = *run.picture;
+  ASSERT_EQ(p.width, 640);
+  ASSERT_EQ(p.height, 480);
+
+  const Graph g = expected_graph(-1, 1, 0.5);
+  ASSERT_EQ(g.mark_x, (std::vector<int>{0, 159, 319, 479}));
+  ASSERT_EQ(g.curve_y.size(), 639u);  // columns 0 to 638: after 639 steps x is just above 1
+  PictureCheck check(p, test_name());
+
+  // Nothing but black, white and yellow.
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) check.expect(x, y, {black, white, yellow}, "stray colour");
+
+  // The curve: one yellow pixel in each of its columns, at the formula's row, and no other.
+  int yellow_pixels = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) yellow_pixels += p.at(x, y) == yellow;
+  EXPECT_EQ(yellow_pixels, 639);
+  for (int x = 0; x < 639; ++x) check.expect(x, g.curve_y[x], {yellow}, "curve");
+  for (int y = 0; y < 480; ++y) check.expect(639, y, {black, white}, "column past the curve");
+
+  // Axes two pixels thick through the middle, with their arrowheads.
+  for (int x = 0; x < 640; ++x) {
+    check.expect(x, w / 2, {white}, "horizontal axis");
+    check.expect(x, w / 2 + 1, {white}, "horizontal axis");
+  }
+  for (int y = 0; y < 480; ++y) {
+    const std::initializer_list<Rgb> axis = {white};
+    const std::initializer_list<Rgb> crossed = {white, yellow};
+    check.expect(q / 2, y, y == g.curve_y[q / 2] ? crossed : axis, "vertical axis");
+    check.expect(q / 2 + 1, y, y == g.curve_y[q / 2 + 1] ? crossed : axis, "vertical axis");
+  }
+  for (int k = 0; k <= 10; ++k) {
+    check.expect(q - k, w / 2 - k, {white}, "right arrowhead, upper stroke");
+    check.expect(q - k, w / 2 + k, {white}, "right arrowhead, lower stroke");
+    check.expect(q / 2 - k, k, {white, yellow}, "top arrowhead, left stroke");
+    check.expect(q / 2 + k, k, {white, yellow}, "top arrowhead, right stroke");
+  }
+
+  // Each mark: a thick circle around (X, Y), a tick across the axis, a label under it.
+  for (std::size_t j = 0; j < g.mark_x.size(); ++j) {
+    const int x = g.mark_x[j], y = g.mark_y[j];
+    for (auto [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}, {3, 0}, {1, 1}, {2, 2}})
+      check.expect(x + dx, y + dy, {white, yellow}, "circle of a mark");
+    for (int t = w / 2 - 3; t <= w / 2 + 3; ++t) {
+      check.expect(x, t, {white}, "tick");
+      check.expect(x + 1, t, {white}, "tick");
+    }
+  }
+  EXPECT_EQ(tick_columns(p), (std::vector<int>{0, 1, 159, 160, 479, 480}));  // 319 is on the axis
+  // Labels stand under the axis from their mark's column on, 11 rows high ("-0.50" is 32
+  // pixels wide); nothing else is drawn below the axis away from the vertical axis and arrow.
+  const char* labels[] = {"-1.00", "-0.50", "0.00", "0.50"};
+  for (int x = 0; x < 640; ++x)
+    for (int y = w / 2 + 4; y < 480; ++y) {
+      if ((x >= q / 2 && x <= q / 2 + 1) || (x >= q - 11 && y <= w / 2 + 11)) continue;
+      bool in_label = false;
+      for (int m : g.mark_x) in_label = in_label || (x >= m && x <= m + 32 && y <= w / 2 + 11);
+      if (!in_label) check.expect(x, y, {black}, "below the axis, away from the labels");
+    }
+  for (std::size_t j = 0; j < g.mark_x.size(); ++j) {
+    int lit = 0;
+    for (int x = g.mark_x[j] + 2; x <= g.mark_x[j] + 32; ++x)
+      for (int y = w / 2 + 4; y <= w / 2 + 11; ++y) lit += p.at(x, y) == white;
+    EXPECT_GT(lit, 15) << "label " << labels[j];
+  }
+}
+
+TEST(TabgraphPicture, ZeroSpanPutsItsOneMarkAtTheLeftEdgeAndEnds) {
+  // a = b = 5: the start shift is lost to rounding, so b - a = 0 and the curve's step is 0.
+  const ProgramRun run = run_headless("5\n5\n1\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(run.picture);
+  const Graph g = expected_graph(5, 5, 1);
+  ASSERT_EQ(g.samples.size(), 1u);
+  EXPECT_EQ(tick_columns(*run.picture), (std::vector<int>{0, 1}));
+  EXPECT_EQ(g.mark_y[0], 478);  // the value is -max: the bottom edge
+  PictureCheck check(*run.picture, test_name());
+  check.expect(2, 478, {white, yellow}, "circle of the mark");
+  int yellow_pixels = 0;
+  for (const Rgb& c : run.picture->pixels) yellow_pixels += c == yellow;
+  EXPECT_EQ(yellow_pixels, 1);  // one column: the step does not move x
+  check.expect(0, 478, {yellow}, "the curve's only pixel");
+}
+
+TEST(TabgraphPicture, StalledTableMarksOnlyTheSamplesItTabulated) {
+  // h is below the rounding step at x = 2: the table stops after one line, and so do the marks.
+  const ProgramRun run = run_headless("2\n3\n0.0000001\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(run.picture);
+  EXPECT_EQ(table_lines(run.out), 1);
+  EXPECT_EQ(tick_columns(*run.picture), (std::vector<int>{0, 1}));
+  const Graph g = expected_graph(2, 3, 1);  // the curve does not depend on h
+  int yellow_pixels = 0;
+  for (const Rgb& c : run.picture->pixels) yellow_pixels += c == yellow;
+  EXPECT_EQ(yellow_pixels, int(g.curve_y.size()));
+  EXPECT_LE(g.curve_y.size(), 640u);
+}
+
+TEST(TabgraphPicture, MoreThanFiftyOneMarksStillLandAtIncreasingColumns) {
+  // 100 samples (x reaches 2 exactly, then 100): from the 52nd on, j*q no longer fits 16 bits.
+  const ProgramRun run = run_headless("1\n100\n1\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(run.picture);
+  const Graph g = expected_graph(1, 100, 1);
+  ASSERT_EQ(g.mark_x.size(), 100u);
+  EXPECT_EQ(table_lines(run.out), 100);
+  PictureCheck check(*run.picture, test_name());
+  for (std::size_t j = 0; j < g.mark_x.size(); ++j) {
+    const int x = g.mark_x[j];
+    if (j > 0) {
+      EXPECT_GT(x, g.mark_x[j - 1] + 1);
+    }
+    for (int t = w / 2 - 3; t <= w / 2 + 3; ++t) {  // a wrapped j*q would put it off screen
+      check.expect(x, t, {white, yellow}, "tick");      // the curve runs close to the axis here
+      check.expect(x + 1, t, {white, yellow}, "tick");
+    }
+  }
+  EXPECT_GT(g.mark_x.back(), 600);
+}
+
+/* ===== A real window ===== */
+
+bool on_path(const char* program) {
+  int status = 0;
+  run_shell(std::string("command -v ") + program + " >/dev/null 2>&1", &status);
+  return status == 0;
+}
+
+// A virtual X server on a display number of its own choosing, for the length of a test.
+class Xvfb {
+ public:
+  Xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    ChildSpec spec;
+    spec.argv = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    spec.pass_fd = fds[1];
+    pid_ = start_child(spec);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;  // written once it is ready
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      wait_child(pid_, 5000);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The screenshot reduced by its whole scale, or nothing when it is not an even enlargement.
+std::optional<RgbImage> unscaled(const RgbImage& shot) {
+  const int scale = shot.width / 640;
+  if (scale < 1 || shot.width != 640 * scale || shot.height != 480 * scale) return std::nullopt;
+  RgbImage small{640, 480, std::vector<Rgb>(640 * 480)};
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const Rgb c = shot.at(x, y);
+      if (x % scale == 0 && y % scale == 0) small.pixels[std::size_t(y / scale) * 640 + x / scale] = c;
+      else if (!(c == small.at(x / scale, y / scale))) return std::nullopt;
+    }
+  return small;
+}
+
+// tabgraph on a virtual display, with the symmetric case's input and a key for the table.
+class TabgraphWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef TABGRAPH_WINDOW
+    GTEST_SKIP() << "graphics were built without SDL2 (or the tests without X11): no window";
+#endif
+    if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian's xvfb)";
+    ASSERT_TRUE(on_path("xdotool")) << "xdotool is needed to find the window and press a key in it";
+    ASSERT_TRUE(on_path("import")) << "ImageMagick's import is needed to take a screenshot";
+    server_.emplace();
+    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+    env_ = "DISPLAY=" + server_->display() + " ";
+    std::ofstream(folder_.path() / "in") << input;
+    ChildSpec spec = tabgraph_in(folder_.path());
+    // The window system's own libraries (D-Bus, the X libraries SDL loads and unloads) leave
+    // allocations behind at exit; in a sanitizer build their leak report is not ours to judge.
+    // The off-screen runs keep the leak check.
+    spec.set_env = {"LC_ALL=C.UTF-8", "DISPLAY=" + server_->display(), "ASAN_OPTIONS=detect_leaks=0"};
+    spec.unset_env = {"WAYLAND_DISPLAY"};
+    tabgraph_ = start_child(spec);
+  }
+  void TearDown() override {
+    if (tabgraph_ > 0) wait_child(tabgraph_, 1);  // killed if still there
+  }
+
+  // The id of the visible window titled "tabgraph", waiting for it up to the deadline.
+  std::string find_window(std::chrono::steady_clock::time_point until) {
+    while (std::chrono::steady_clock::now() < until) {
+      std::istringstream ids(run_shell(env_ + "xdotool search --onlyvisible --name '^tabgraph$' 2>/dev/null"));
+      std::string id;
+      if (ids >> id) return id;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+  }
+  // The program's status once it ends, -1 if it is still running after the timeout.
+  int status_within(int timeout_ms) {
+    const int status = wait_child(tabgraph_, timeout_ms);
+    tabgraph_ = -1;
+    return status;
+  }
+  std::string read(const char* name) const { return read_file(folder_.path() / name); }
+
+  static constexpr const char* input = "-1\n1\n0.5\nk";
+  std::optional<Xvfb> server_;
+  std::string env_;
+  TempFolder folder_;
+  pid_t tabgraph_ = -1;
+};
+
+TEST_F(TabgraphWindow, ShowsThePictureAndAKeyInItEndsTheProgram) {
+  const ProgramRun headless = run_headless(input);
+  ASSERT_TRUE(headless.picture);
+
+  // The picture is painted once the program waits for a key: take screenshots until it is
+  // there (or the time is up).
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const std::string window = find_window(until);
+  ASSERT_FALSE(window.empty()) << "no window titled tabgraph appeared; stderr: " << read("err");
+  std::optional<RgbImage> seen;
+  while (std::chrono::steady_clock::now() < until) {
+    const fs::path shot = folder_.path() / "shot.png";
+    int status = 0;
+    run_shell(env_ + "import -window " + window + " png:" + shot.string() + " 2>/dev/null", &status);
+    std::optional<RgbImage> image = status == 0 ? graphics::decode_png(read_file(shot)) : std::nullopt;
+    if (image) seen = unscaled(*image);
+    if (seen && std::equal(seen->pixels.begin(), seen->pixels.end(), headless.picture->pixels.begin(),
+                           [](Rgb a, Rgb b) { return a == b; }))
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(seen) << "the window's picture is not the 640 x 480 screen at a whole scale";
+  {
+    PictureCheck check(*seen, test_name());
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) check.expect(x, y, {headless.picture->at(x, y)}, "window differs from the PNG");
+  }
+
+  run_shell(env_ + "xdotool key --window " + window + " space");
+  EXPECT_EQ(status_within(10000), 0) << "a key in the window did not end tabgraph";
+  EXPECT_FALSE(fs::exists(folder_.path() / "tabgraph.png")) << "a window run writes no picture file";
+  EXPECT_EQ(read("err"), "");
+  EXPECT_EQ(read("out"), headless.out);
+}
+
+TEST_F(TabgraphWindow, ClosingTheWindowCountsAsAKey) {
+  const std::string window = find_window(std::chrono::steady_clock::now() + std::chrono::seconds(20));
+  ASSERT_FALSE(window.empty()) << "no window titled tabgraph appeared; stderr: " << read("err");
+#ifdef X_CLOSE_WINDOW
+  int closed = -1;
+  run_shell(env_ + X_CLOSE_WINDOW + " " + window, &closed);
+  ASSERT_EQ(closed, 0);
+#endif
+  EXPECT_EQ(status_within(10000), 0) << "closing the window did not end tabgraph";
+  EXPECT_EQ(read("err"), "");
+}
+
+}  // namespace

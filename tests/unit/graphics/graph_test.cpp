@@ -1,0 +1,225 @@
+#include "graph.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "canvas.h"
+#include "console.h"
+#include "output.h"
+
+namespace graphics {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Graphics started in an empty folder with no display, so the picture goes to a PNG file.
+class Graph : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    char name[] = "/tmp/graph_test_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder_ = name;
+    old_ = fs::current_path();
+    fs::current_path(folder_);
+  }
+  void TearDown() override {
+    if (current_picture() != nullptr) {
+      testing::internal::CaptureStderr();
+      closegraph();
+      testing::internal::GetCapturedStderr();
+    }
+    graphresult();
+    fs::current_path(old_);
+    fs::remove_all(folder_);
+  }
+  static void start() {
+    std::int16_t driver = detect, mode = 0;
+    initgraph(&driver, &mode, "");
+    ASSERT_EQ(graphresult(), graph_ok);
+    ASSERT_NE(current_picture(), nullptr);
+  }
+  static const Canvas& picture() { return *current_picture(); }
+
+  fs::path folder_, old_;
+};
+
+TEST_F(Graph, DetectionPicksTheSixteenColourScreen) {
+  std::int16_t driver = -99, mode = -99;
+  detectgraph(&driver, &mode);
+  EXPECT_EQ(driver, screen_16);
+  EXPECT_EQ(mode, mode_640x480);
+  initgraph(&driver, &mode, "");
+  EXPECT_EQ(graphresult(), graph_ok);
+  EXPECT_EQ(graphresult(), graph_ok);
+  ASSERT_NE(current_picture(), nullptr);
+  EXPECT_EQ(picture().width(), 640);
+  EXPECT_EQ(picture().height(), 480);
+  EXPECT_EQ(getmaxx(), 639);
+  EXPECT_EQ(getmaxy(), 479);
+}
+
+TEST_F(Graph, DrawingBeforeGraphicsAreOnDoesNothingHarmful) {
+  line(0, 0, 639, 479);
+  circle(10, 10, 5);
+  putpixel(1, 1, 14);
+  outtextxy(0, 0, "-1.00");
+  setlinestyle(0, 0, 3);
+  cleardevice();
+  EXPECT_EQ(graphresult(), graph_not_initialised);
+  EXPECT_EQ(graphresult(), graph_ok);  // a code is reported once
+  EXPECT_EQ(current_picture(), nullptr);
+  EXPECT_EQ(getmaxx(), 639);  // the screen's size is known all the same
+  closegraph();
+  EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+TEST_F(Graph, UnknownDriverOrModeFailsAndLeavesGraphicsOff) {
+  struct Case {
+    std::int16_t driver, mode, code;
+  } cases[] = {{7, 0, graph_invalid_driver}, {-3, 0, graph_invalid_driver}, {screen_16, 5, graph_invalid_mode}};
+  for (const Case& k : cases) {
+    std::int16_t driver = k.driver, mode = k.mode;
+    initgraph(&driver, &mode, "");
+    EXPECT_EQ(graphresult(), k.code);
+    EXPECT_EQ(driver, k.code);
+    EXPECT_EQ(current_picture(), nullptr);
+    line(0, 0, 10, 10);
+    EXPECT_EQ(graphresult(), graph_not_initialised);
+  }
+}
+
+TEST_F(Graph, EveryCodeHasItsOwnText) {
+  std::set<std::string> texts;
+  for (int code : std::initializer_list<int>{graph_ok, graph_not_initialised, graph_invalid_driver, graph_invalid_mode, graph_no_memory,
+                   graph_invalid_font, graph_invalid_line_style, graph_invalid_text_size, -100}) {
+    const std::string text = grapherrormsg(code);
+    EXPECT_FALSE(text.empty()) << code;
+    EXPECT_TRUE(texts.insert(text).second) << code << ": " << text;
+  }
+}
+
+TEST_F(Graph, LinesAndCirclesUseTheCurrentColourAndStyle) {
+  start();
+  setcolor(14);
+  setlinestyle(0, 0, 2);
+  line(0, 10, 639, 10);
+  EXPECT_EQ(picture().get(0, 10), 14);
+  EXPECT_EQ(picture().get(639, 11), 14);
+  EXPECT_EQ(picture().get(320, 12), 0);
+  EXPECT_EQ(picture().get(320, 9), 0);
+  setlinestyle(1, 0, 1);
+  line(0, 20, 7, 20);
+  EXPECT_EQ(picture().get(1, 20), 14);
+  EXPECT_EQ(picture().get(2, 20), 0);
+  setlinestyle(4, 0x8000, 1);
+  line(0, 30, 31, 30);
+  EXPECT_EQ(picture().get(0, 30), 14);
+  EXPECT_EQ(picture().get(1, 30), 0);
+  EXPECT_EQ(picture().get(16, 30), 14);
+  setcolor(15);
+  setlinestyle(1, 0, 3);  // circles ignore the pattern, keep the thickness
+  circle(100, 100, 2);
+  EXPECT_EQ(picture().get(97, 100), 15);
+  EXPECT_EQ(picture().get(101, 100), 15);
+  EXPECT_EQ(picture().get(100, 100), 0);
+  putpixel(5, 5, 14 + 16);
+  EXPECT_EQ(picture().get(5, 5), 14);
+  line(200, 0, 200, 0);
+  EXPECT_EQ(picture().get(200, 0), 15);  // putpixel did not change the drawing colour
+  EXPECT_EQ(graphresult(), graph_ok);
+}
+
+TEST_F(Graph, BadSettingsAreRefusedAndTheOldOnesKept) {
+  start();
+  setlinestyle(0, 0, 3);
+  for (auto [style, thickness] : {std::pair{5, 1}, {-1, 1}, {0, 0}, {0, 4}}) {
+    setlinestyle(style, 0, thickness);
+    EXPECT_EQ(graphresult(), graph_invalid_line_style) << style << " " << thickness;
+  }
+  line(10, 10, 20, 10);
+  EXPECT_EQ(picture().get(15, 9), 15);  // still 3 thick
+  EXPECT_EQ(picture().get(15, 11), 15);
+  settextstyle(11, 0, 0);
+  EXPECT_EQ(graphresult(), graph_invalid_font);
+  settextstyle(2, 2, 0);
+  EXPECT_EQ(graphresult(), graph_invalid_font);
+  settextstyle(2, 0, 11);
+  EXPECT_EQ(graphresult(), graph_invalid_text_size);
+  setusercharsize(1, 0, 1, 1);
+  EXPECT_EQ(graphresult(), graph_invalid_text_size);
+  setusercharsize(1, 1, -3, 2);
+  EXPECT_EQ(graphresult(), graph_invalid_text_size);
+}
+
+TEST_F(Graph, SmallFontAtUserSizeStandsOnItsTopLeftCorner) {
+  start();
+  settextstyle(2, 0, 0);
+  setusercharsize(1, 1, 3, 2);
+  outtextxy(100, 239, "H");
+  // 'H' is 21 units high and its uprights stand 4 and 18 units into the cell; the small font
+  // has 3 units to the pixel, here half again as high.
+  int top = 480, bottom = -1, left = 640, right = -1;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (picture().get(x, y)) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_EQ(top, 239);
+  EXPECT_EQ(bottom, 239 + 11);
+  EXPECT_EQ(left, 100 + 1);
+  EXPECT_EQ(right, 100 + 6);
+}
+
+TEST_F(Graph, BackgroundColourShowsThroughClearedScreen) {
+  start();
+  setbkcolor(1);
+  cleardevice();
+  EXPECT_EQ(picture().get(0, 0), 0);
+  EXPECT_EQ(picture().shown_as(0), 1);
+}
+
+TEST_F(Graph, ClosingWithoutADisplayWritesThePictureAsPng) {
+  start();
+  setcolor(14);
+  line(0, 0, 639, 479);
+  const RgbImage drawn = to_rgb(picture());
+  testing::internal::CaptureStderr();
+  closegraph();
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string file = std::string(console::program_name()) + ".png";
+  EXPECT_NE(said.find(file), std::string::npos) << said;
+  EXPECT_EQ(current_picture(), nullptr);
+  std::ifstream in(folder_ / file, std::ios::binary);
+  std::optional<RgbImage> back = decode_png(std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->width, 640);
+  ASSERT_EQ(back->height, 480);
+  EXPECT_EQ(back->at(320, 240).g, drawn.at(320, 240).g);
+  EXPECT_EQ(std::memcmp(back->pixels.data(), drawn.pixels.data(), drawn.pixels.size() * sizeof(Rgb)), 0);
+}
+
+TEST_F(Graph, PictureThatCannotBeSavedEndsWithStatusOne) {
+  const std::string file = std::string(console::program_name()) + ".png";
+  fs::create_directories(folder_ / file / "in the way");
+  auto start_and_close = [] {
+    std::int16_t driver = detect, mode = 0;
+    initgraph(&driver, &mode, "");
+    closegraph();
+  };
+  EXPECT_EXIT(start_and_close(), ::testing::ExitedWithCode(1), file);
+}
+
+}  // namespace
+}  // namespace graphics
