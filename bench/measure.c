@@ -5,11 +5,15 @@
 
    With -u the time is taken when the output received so far ends with TEXT (a prompt the program
    then waits at); the program still runs to its end, which is not timed. Standard error goes to
-   /dev/null. Exits 1, printing nothing, when the program fails or TEXT never arrives. */
+   /dev/null. Exits 1, printing nothing, when the program fails or TEXT never arrives.
+   The program and this reader each get a processor of their own: sharing one, a program still
+   busy after its prompt would keep the reader from seeing the prompt in time. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
+#include <stdbool.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -23,6 +27,27 @@ static double now_us(void) {
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   return (double)t.tv_sec * 1e6 + (double)t.tv_nsec / 1e3;
+}
+
+/* Chooses two allowed processors, one for this reader and one for the program; false when only
+   one is allowed. */
+static bool two_processors(int* reader, int* program) {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+  *reader = *program = -1;
+  for (int c = CPU_SETSIZE - 1; c >= 0 && *program < 0; --c) {
+    if (!CPU_ISSET(c, &allowed)) continue;
+    if (*reader < 0) *reader = c;
+    else *program = c;
+  }
+  return *program >= 0;
+}
+
+static void run_on(int cpu) {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
 }
 
 int main(int argc, char** argv) {
@@ -53,9 +78,14 @@ int main(int argc, char** argv) {
   size_t have = 0;
   static char buf[1 << 16];
 
+  int reader_cpu, program_cpu;
+  bool split = two_processors(&reader_cpu, &program_cpu);
+  if (split) run_on(program_cpu); /* which the program inherits */
+
   double start = now_us();
   pid_t pid;
   int e = posix_spawn(&pid, program[0], &actions, NULL, program, environ);
+  if (split) run_on(reader_cpu);
   if (e != 0) {
     fprintf(stderr, "measure: %s: %s\n", program[0], strerror(e));
     return 1;

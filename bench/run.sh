@@ -86,6 +86,7 @@ same_output() {
   (cd "$work/b" && "$b" <"$input" >"$work/b.out" 2>/dev/null) || fail "$b failed"
   cmp -s "$work/a.out" "$expected" || fail "$a does not print what it should for $input"
   cmp -s "$work/b.out" "$expected" || fail "$b does not print what it should for $input"
+  rm -f "$work/a/tabgraph.png"  # the graph, which the floor does not draw
   diff -r "$work/a" "$work/b" >/dev/null || fail "$a and $b leave different files for $input"
 }
 
