@@ -3,8 +3,8 @@
 
      measure [-u TEXT] INPUT PROGRAM [ARG...]
 
-   With -u the time is taken when the output received so far ends with TEXT (a prompt the program
-   then waits at); the program still runs to its end, which is not timed. Standard error goes to
+   With -u it prints two times: when the output received so far ends with TEXT (a prompt the
+   program then waits at), and when the program has ended. Standard error goes to
    /dev/null. Exits 1, printing nothing, when the program fails or TEXT never arrives.
    The program and this reader each get a processor of their own: sharing one, a program still
    busy after its prompt would keep the reader from seeing the prompt in time. */
@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
   int status;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!until) stop = now_us();
+  double end = now_us();
+  if (!until) stop = end;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     fprintf(stderr, "measure: %s ended with status %d\n", program[0], status);
     return 1;
@@ -122,6 +123,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "measure: %s never printed the awaited text\n", program[0]);
     return 1;
   }
-  printf("%.0f\n", stop - start);
+  if (until)
+    printf("%.0f %.0f\n", stop - start, end - start);
+  else
+    printf("%.0f\n", stop - start);
   return 0;
 }

@@ -3,16 +3,18 @@
 # that prints the same bytes. Contenders alternate, run after run, and the medians are compared;
 # callgrind's instruction counts, which repeat exactly, are given beside them.
 #   1. the table: tabgraph's 10^6-line table through a pipe against the printf loop;
+#   2. the graph: tabgraph drawing 10^5 samples into a PNG against gnuplot doing the same;
 #   3. start-up: each program's whole scripted dialogue against its plain C floor;
 #   4. peak memory of each, from /usr/bin/time -v;
 #   then the micro-benchmarks of the number reader.
 # Environment: BUILD (build folder, default build), RUNS (runs of the table, default 7),
-# STARTUP_RUNS (runs of each dialogue, default 201), CALLGRIND=0 to skip the instruction counts,
-# MICRO=0 to skip the micro-benchmarks.
+# GRAPH_RUNS (runs of the graph, default 5), STARTUP_RUNS (runs of each dialogue, default 201),
+# CALLGRIND=0 to skip the instruction counts, MICRO=0 to skip the micro-benchmarks.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${BUILD:-$root/build}" && pwd)
 runs=${RUNS:-7}
+graph_runs=${GRAPH_RUNS:-5}
 startup_runs=${STARTUP_RUNS:-201}
 callgrind=${CALLGRIND:-1}
 micro=${MICRO:-1}
@@ -36,27 +38,47 @@ thousands() { sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"; }
 # INPUT on standard input, and sets med_a and med_b to their median wall times in microseconds.
 # A non-empty UNTIL stops each clock when that text has come out (the prompt of the key wait).
 alternate() {
-  local n=$1 until=$2 input=$3 a=$4 b=$5 k t_a=() t_b=()
+  local n=$1 until=$2 input=$3 a=$4 b=$5 k t t_a=() t_b=()
   local opts=()
   [ -n "$until" ] && opts=(-u "$until")
   for ((k = 0; k < n; ++k)); do
-    t_a+=("$("$measure" "${opts[@]}" "$input" "$a")") || fail "$a failed"
-    t_b+=("$("$measure" "${opts[@]}" "$input" "$b")") || fail "$b failed"
+    t=$("$measure" "${opts[@]}" "$input" "$a") || fail "$a failed"
+    t_a+=("${t%% *}")
+    t=$("$measure" "${opts[@]}" "$input" "$b") || fail "$b failed"
+    t_b+=("${t%% *}")
   done
   med_a=$(printf '%s\n' "${t_a[@]}" | median)
   med_b=$(printf '%s\n' "${t_b[@]}" | median)
 }
 
-# instructions INPUT PROGRAM: the instructions one run executes up to its key wait (the whole
-# run when it has none), dynamic loader included, as callgrind counts them.
-instructions() {
-  local out=$work/callgrind.out
+# callgrind_parts INPUT PROGRAM [ARG...]: runs the program under callgrind, its profile cut at
+# each key wait: $work/callgrind.out.1 up to the first, then .2 and so on, the rest in
+# $work/callgrind.out.
+callgrind_parts() {
+  local input=$1 out=$work/callgrind.out
+  shift
   rm -f "$out" "$out".*
-  valgrind --tool=callgrind --callgrind-out-file="$out" --dump-before='*wait_key*' \
-    "$2" <"$1" >/dev/null 2>"$work/callgrind.log" || fail "callgrind of $2 failed"
-  local part=$out
-  [ -f "$out.1" ] && part=$out.1
-  awk '/^summary:/ {print $2}' "$part"
+  (cd "$work/run" && valgrind --tool=callgrind --callgrind-out-file="$out" \
+    --dump-before='*wait_key*' "$@" <"$input" >/dev/null 2>"$work/callgrind.log") ||
+    fail "callgrind of $1 failed"
+}
+summary() { awk '/^summary:/ {s += $2} END {print s}' "$@"; }
+
+# instructions INPUT PROGRAM: the instructions one run executes up to its first key wait (the
+# whole run when it has none), dynamic loader included, as callgrind counts them.
+instructions() {
+  callgrind_parts "$1" "$2"
+  local out=$work/callgrind.out
+  if [ -f "$out.1" ]; then summary "$out.1"; else summary "$out"; fi
+}
+
+# instructions_after_key INPUT PROGRAM: the instructions after the first key wait.
+instructions_after_key() {
+  callgrind_parts "$1" "$2"
+  local out=$work/callgrind.out all first
+  all=$(summary "$out" "$out".*)
+  first=$(summary "$out.1")
+  echo $((all - first))
 }
 
 # report NAME_A NAME_B INPUT A B GOAL: prints the medians, their ratio and the instruction counts.
@@ -107,6 +129,64 @@ alternate "$runs" "$prompt_tabgraph" "$table_in" "$build/tabgraph/tabgraph" \
 report tabgraph "printf loop" "$table_in" "$build/tabgraph/tabgraph" \
   "$build/bench/tabgraph_min" "at most 0.60"
 echo
+
+# ----- 2. The graph -----
+# tabgraph: the graph phase of a run, from the prompt of its first key wait (the table is out)
+# to its end: axes, a circle, a label and a tick for every sample, and the curve drawn on the
+# 640 x 480 screen in memory, then the PNG encoded and written (no display, so no window).
+# gnuplot: a whole run of a script that reads the same samples (x, y, label) from a file and
+# plots circles, labels and the curve with axes into a 640 x 480 PNG (pngcairo terminal). Its
+# fixed cost, the same script over one sample, is shown beside it.
+graph_in=$work/graph.in
+printf -- '-50\n50\n0.001\n' >"$graph_in"
+"$build/bench/tabgraph_min" <"$graph_in" |
+  awk -F'[ \t]+' '/^x = / {printf "%s %s %.2f\n", $3, $6, $3}' >"$work/run/points.dat"
+head -1 "$work/run/points.dat" >"$work/run/point.dat"
+samples=$(wc -l <"$work/run/points.dat")
+write_plot() {  # write_plot DATA SCRIPT
+  cat >"$work/run/$2" <<EOF
+set terminal pngcairo size 640,480
+set output 'gnuplot.png'
+set xzeroaxis
+set yzeroaxis
+unset key
+set samples 640
+f(x) = x == 0 ? 1 : sin(x)/x
+plot '$1' using 1:2 with points pointtype 6 pointsize 0.3, \\
+     '' using 1:(0):3 with labels left offset 0,-0.5 font ',8', \\
+     f(x) with dots
+EOF
+}
+write_plot points.dat plot.gp
+write_plot point.dat plot1.gp
+gnuplot=$(command -v gnuplot || true)
+if [ -n "$gnuplot" ]; then
+  echo "2. The graph: $samples samples drawn and written as a 640 x 480 PNG; median of $graph_runs runs"
+  t_tab=() t_gp=() t_gp1=()
+  for ((k = 0; k < graph_runs; ++k)); do
+    rm -f tabgraph.png gnuplot.png
+    t=$("$measure" -u "$prompt_tabgraph" "$graph_in" "$build/tabgraph/tabgraph") ||
+      fail "tabgraph failed"
+    t_tab+=($((${t#* } - ${t%% *})))
+    t_gp+=("$("$measure" /dev/null "$gnuplot" plot.gp)") || fail "gnuplot failed"
+    [ -s tabgraph.png ] && [ -s gnuplot.png ] || fail "a picture is missing"
+    t_gp1+=("$("$measure" /dev/null "$gnuplot" plot1.gp)") || fail "gnuplot failed"
+  done
+  m_tab=$(printf '%s\n' "${t_tab[@]}" | median)
+  m_gp=$(printf '%s\n' "${t_gp[@]}" | median)
+  m_gp1=$(printf '%s\n' "${t_gp1[@]}" | median)
+  printf '  %-16s %12s' "tabgraph" "$(ms "$m_tab")"
+  if [ "$callgrind" = 1 ]; then
+    ir=$(instructions_after_key "$graph_in" "$build/tabgraph/tabgraph")
+    printf '   %16s instructions' "$(thousands "$ir")"
+  fi
+  printf '\n  %-16s %12s\n' "gnuplot" "$(ms "$m_gp")"
+  printf '  %-16s %12s   (its fixed cost: one sample)\n' "gnuplot, 1" "$(ms "$m_gp1")"
+  printf '  %-16s %12s   (goal: at least 20)\n' "speed-up" "$(ratio "$m_gp" "$m_tab")"
+  printf '  %-16s %12s   (gnuplot less its fixed cost)\n' "net speed-up" \
+    "$(ratio "$((m_gp - m_gp1))" "$m_tab")"
+  echo
+fi
 
 # ----- 3. Start-up -----
 # Each program's scripted dialogue, taken from an end-to-end case, against its C floor.

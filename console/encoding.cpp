@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,10 +19,18 @@ bool is_utf8(const std::string& charset) {
   return charset == "UTF-8" || charset == "utf-8" || charset == "UTF8" || charset == "utf8";
 }
 
+// Eight bytes at a time: a table line is checked in three steps.
 bool all_ascii(std::string_view s) {
-  unsigned char any = 0;
-  for (char c : s) any |= static_cast<unsigned char>(c);
-  return any < 0x80;
+  const char* p = s.data();
+  std::size_t n = s.size();
+  std::uint64_t any = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    any |= word;
+  }
+  for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+  return (any & 0x8080808080808080u) == 0;
 }
 
 // Converts with an open descriptor; an input sequence the target cannot take (or malformed input)
@@ -149,13 +158,13 @@ std::string from_charset(std::string_view text, const std::string& charset) {
 namespace detail {
 
 void append_for_terminal(std::string& out, std::string_view utf8) {
-  const std::string& charset = terminal_charset();
-  if (all_ascii(utf8) || is_utf8(charset)) {
+  static const bool utf8_terminal = is_utf8(terminal_charset());
+  if (utf8_terminal || all_ascii(utf8)) {
     out.append(utf8);
     return;
   }
   static Converter conv;
-  if (!conv.open("UTF-8", charset + "//TRANSLIT")) {
+  if (!conv.open("UTF-8", terminal_charset() + "//TRANSLIT")) {
     out.append(utf8);
     return;
   }
