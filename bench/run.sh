@@ -210,24 +210,47 @@ for d in "${dialogues[@]}"; do
   echo " $program ($case)"
   report "$program" "C floor" "$cases/$case.in" "$prog" "$floor" "at most 1.30"
 done
+# SDL must cost nothing before initgraph: the dynamic loader's log of a table-only dialogue,
+# with a display named (none is there, so the picture still goes to a file), shows when the
+# window system's library is loaded.
+if [ -x "$build/tabgraph/tabgraph" ]; then
+  DISPLAY=:97 LD_DEBUG=files "$build/tabgraph/tabgraph" <"$cases/tabgraph/symmetric.in" \
+    >"$work/ld.log" 2>&1 || true
+  before=$(awk -v p="$prompt_tabgraph" 'index($0, p) {exit} {print}' "$work/ld.log")
+  if grep -q 'libSDL2' <<<"$before"; then
+    echo " SDL: loaded before the key wait that precedes initgraph (it should not be)"
+  elif grep -q 'file=libSDL2' "$work/ld.log"; then
+    echo " SDL: not loaded before initgraph (dlopen'ed after the key wait)"
+  else
+    echo " SDL: not loaded at all"
+  fi
+  echo "  libraries loaded at start: $(grep -o 'file=[^ ]*' <<<"$before" | cut -d= -f2 | sort -u | tr '\n' ' ')"
+fi
 echo
 
 # ----- 4. Peak memory -----
-# peak_kb INPUT PROGRAM: the largest resident set of one run, in kilobytes.
+# peak_kb INPUT COMMAND...: the largest resident set of one run, in kilobytes.
 peak_kb() {
-  /usr/bin/time -v "$2" <"$1" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
+  local input=$1
+  shift
+  /usr/bin/time -v "$@" <"$input" 2>&1 >/dev/null |
+    awk -F': ' '/Maximum resident set size/ {print $2}'
 }
+row() { printf '  %-50s %7s KB %7s KB  %s\n' "$@"; }
 echo "4. Peak memory (maximum resident set size from /usr/bin/time -v)"
-printf '  %-50s %10s %10s\n' "run" "program" "C floor"
-printf '  %-50s %7s KB %7s KB\n' "tabgraph, table of $lines lines" \
+printf '  %-50s %10s %10s  %s\n' "run" "program" "reference" ""
+row "tabgraph, table of $lines lines and its graph" \
   "$(peak_kb "$table_in" "$build/tabgraph/tabgraph")" \
-  "$(peak_kb "$table_in" "$build/bench/tabgraph_min")"
+  "$(peak_kb "$table_in" "$build/bench/tabgraph_min")" "(printf loop)"
+if [ -n "$gnuplot" ]; then
+  row "tabgraph, graph of $samples samples" "$(peak_kb "$graph_in" "$build/tabgraph/tabgraph")" \
+    "$(peak_kb /dev/null "$gnuplot" plot.gp)" "(gnuplot)"
+fi
 for d in "${dialogues[@]}"; do
   read -r program case <<<"$d"
   [ -x "$build/$program/$program" ] || continue
-  printf '  %-50s %7s KB %7s KB\n' "$program, $case" \
-    "$(peak_kb "$cases/$case.in" "$build/$program/$program")" \
-    "$(peak_kb "$cases/$case.in" "$build/bench/${program}_min")"
+  row "$program, $case" "$(peak_kb "$cases/$case.in" "$build/$program/$program")" \
+    "$(peak_kb "$cases/$case.in" "$build/bench/${program}_min")" "(C floor)"
 done
 echo
 
