@@ -62,7 +62,7 @@ callgrind_parts() {
     --dump-before='*wait_key*' "$@" <"$input" >/dev/null 2>"$work/callgrind.log") ||
     fail "callgrind of $1 failed"
 }
-summary() { awk '/^summary:/ {s += $2} END {print s}' "$@"; }
+summary() { awk '/^summary:/ {s += $2} END {printf "%.0f\n", s}' "$@"; }
 
 # instructions INPUT PROGRAM: the instructions one run executes up to its first key wait (the
 # whole run when it has none), dynamic loader included, as callgrind counts them.
