@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 # Debian packages for the build and the tests; bench adds its own.
 packages=(g++ cmake make pkg-config libgtest-dev libpng-dev libsdl2-dev hershey-fonts-data
           locales xvfb xdotool imagemagick valgrind)
-bench_packages=(libbenchmark-dev gnuplot-nox hyperfine time)
+bench_packages=(libbenchmark-dev gnuplot-nox time)
 fuzz_packages=(clang libclang-rt-14-dev)
 
 install_missing() {
