@@ -6,8 +6,8 @@
    With -u it prints two times: when the output received so far ends with TEXT (a prompt the
    program then waits at), and when the program has ended. Standard error goes to
    /dev/null. Exits 1, printing nothing, when the program fails or TEXT never arrives.
-   The program and this reader each get a processor of their own: sharing one, a program still
-   busy after its prompt would keep the reader from seeing the prompt in time. */
+   This reader keeps one processor to itself and the program gets the others: sharing one, a
+   program still busy after its prompt would keep the reader from seeing the prompt in time. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -29,25 +29,18 @@ static double now_us(void) {
   return (double)t.tv_sec * 1e6 + (double)t.tv_nsec / 1e3;
 }
 
-/* Chooses two allowed processors, one for this reader and one for the program; false when only
-   one is allowed. */
-static bool two_processors(int* reader, int* program) {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
-  *reader = *program = -1;
-  for (int c = CPU_SETSIZE - 1; c >= 0 && *program < 0; --c) {
-    if (!CPU_ISSET(c, &allowed)) continue;
-    if (*reader < 0) *reader = c;
-    else *program = c;
-  }
-  return *program >= 0;
-}
-
-static void run_on(int cpu) {
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(cpu, &one);
-  sched_setaffinity(0, sizeof one, &one);
+/* Splits the allowed processors: the last for this reader, the others for the program. False
+   when only one is allowed. */
+static bool split_processors(cpu_set_t* reader, cpu_set_t* program) {
+  if (sched_getaffinity(0, sizeof *program, program) != 0 || CPU_COUNT(program) < 2) return false;
+  CPU_ZERO(reader);
+  for (int c = CPU_SETSIZE - 1; c >= 0; --c)
+    if (CPU_ISSET(c, program)) {
+      CPU_SET(c, reader);
+      CPU_CLR(c, program);
+      break;
+    }
+  return true;
 }
 
 int main(int argc, char** argv) {
@@ -78,14 +71,14 @@ int main(int argc, char** argv) {
   size_t have = 0;
   static char buf[1 << 16];
 
-  int reader_cpu, program_cpu;
-  bool split = two_processors(&reader_cpu, &program_cpu);
-  if (split) run_on(program_cpu); /* which the program inherits */
+  cpu_set_t reader_cpus, program_cpus;
+  bool split = split_processors(&reader_cpus, &program_cpus);
+  if (split) sched_setaffinity(0, sizeof program_cpus, &program_cpus); /* the program inherits it */
 
   double start = now_us();
   pid_t pid;
   int e = posix_spawn(&pid, program[0], &actions, NULL, program, environ);
-  if (split) run_on(reader_cpu);
+  if (split) sched_setaffinity(0, sizeof reader_cpus, &reader_cpus);
   if (e != 0) {
     fprintf(stderr, "measure: %s: %s\n", program[0], strerror(e));
     return 1;
