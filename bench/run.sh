@@ -9,7 +9,8 @@
 #   then the micro-benchmarks of the number reader.
 # Environment: BUILD (build folder, default build), RUNS (runs of the table, default 7),
 # GRAPH_RUNS (runs of the graph, default 5), STARTUP_RUNS (runs of each dialogue, default 201),
-# CALLGRIND=0 to skip the instruction counts, MICRO=0 to skip the micro-benchmarks.
+# CALLGRIND=0 to skip the instruction counts, CALLGRIND_GNUPLOT=1 to count gnuplot's too (minutes),
+# MICRO=0 to skip the micro-benchmarks.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${BUILD:-$root/build}" && pwd)
@@ -180,7 +181,12 @@ if [ -n "$gnuplot" ]; then
     ir=$(instructions_after_key "$graph_in" "$build/tabgraph/tabgraph")
     printf '   %16s instructions' "$(thousands "$ir")"
   fi
-  printf '\n  %-16s %12s\n' "gnuplot" "$(ms "$m_gp")"
+  printf '\n  %-16s %12s' "gnuplot" "$(ms "$m_gp")"
+  if [ "${CALLGRIND_GNUPLOT:-0}" = 1 ]; then
+    callgrind_parts /dev/null "$gnuplot" plot.gp
+    printf '   %16s instructions' "$(thousands "$(summary "$work"/callgrind.out*)")"
+  fi
+  echo
   printf '  %-16s %12s   (its fixed cost: one sample)\n' "gnuplot, 1" "$(ms "$m_gp1")"
   printf '  %-16s %12s   (goal: at least 20)\n' "speed-up" "$(ratio "$m_gp" "$m_tab")"
   printf '  %-16s %12s   (gnuplot less its fixed cost)\n' "net speed-up" \
