@@ -1,13 +1,16 @@
 /* Runs one program once, standard input from a file and standard output into a pipe that this
    program drains, and prints the wall time of the run in microseconds.
 
-     measure [-u TEXT] INPUT PROGRAM [ARG...]
+     measure [-1] [-u TEXT] INPUT PROGRAM [ARG...]
 
    With -u it prints two times: when the output received so far ends with TEXT (a prompt the
    program then waits at), and when the program has ended. Standard error goes to
    /dev/null. Exits 1, printing nothing, when the program fails or TEXT never arrives.
-   This reader keeps one processor to itself and the program gets the others: sharing one, a
-   program still busy after its prompt would keep the reader from seeing the prompt in time. */
+   This reader keeps one processor to itself and the program gets the others. With -1 both share
+   one processor and the reader runs at real-time priority, so that it takes each write at once:
+   on a virtual machine a reader idle on a processor of its own can be woken late, by
+   milliseconds, while the program keeps another busy, and a prompt would be seen late. -1 costs
+   the program two context switches per write, so it suits dialogues, not long outputs. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -45,13 +48,15 @@ static bool split_processors(cpu_set_t* reader, cpu_set_t* program) {
 
 int main(int argc, char** argv) {
   const char* until = NULL;
+  bool one_processor = false;
   int opt;
-  while ((opt = getopt(argc, argv, "+u:")) != -1) {
-    if (opt != 'u') return 2;
-    until = optarg;
+  while ((opt = getopt(argc, argv, "+1u:")) != -1) {
+    if (opt == '1') one_processor = true;
+    else if (opt == 'u') until = optarg;
+    else return 2;
   }
   if (argc - optind < 2) {
-    fprintf(stderr, "usage: measure [-u TEXT] INPUT PROGRAM [ARG...]\n");
+    fprintf(stderr, "usage: measure [-1] [-u TEXT] INPUT PROGRAM [ARG...]\n");
     return 2;
   }
   const char* input = argv[optind];
@@ -73,12 +78,19 @@ int main(int argc, char** argv) {
 
   cpu_set_t reader_cpus, program_cpus;
   bool split = split_processors(&reader_cpus, &program_cpus);
+  if (split && one_processor) program_cpus = reader_cpus;
   if (split) sched_setaffinity(0, sizeof program_cpus, &program_cpus); /* the program inherits it */
 
   double start = now_us();
   pid_t pid;
   int e = posix_spawn(&pid, program[0], &actions, NULL, program, environ);
   if (split) sched_setaffinity(0, sizeof reader_cpus, &reader_cpus);
+  if (one_processor) {  /* after the spawn, so that the program keeps the normal policy */
+    struct sched_param param = {.sched_priority = 1};
+    if (sched_setscheduler(0, SCHED_FIFO, &param) != 0)
+      fprintf(stderr, "measure: no real-time priority (%s); a prompt may be seen late\n",
+              strerror(errno));
+  }
   if (e != 0) {
     fprintf(stderr, "measure: %s: %s\n", program[0], strerror(e));
     return 1;

@@ -38,10 +38,11 @@ thousands() { sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"; }
 # alternate RUNS UNTIL INPUT A B: runs programs A and B one after the other RUNS times, each with
 # INPUT on standard input, and sets med_a and med_b to their median wall times in microseconds.
 # A non-empty UNTIL stops each clock when that text has come out (the prompt of the key wait).
+# MEASURE_OPTS, when set, goes to measure (-1 for dialogues: see bench/measure.c).
 alternate() {
   local n=$1 until=$2 input=$3 a=$4 b=$5 k t t_a=() t_b=()
-  local opts=()
-  [ -n "$until" ] && opts=(-u "$until")
+  local opts=(${MEASURE_OPTS:-})
+  [ -n "$until" ] && opts+=(-u "$until")
   for ((k = 0; k < n; ++k)); do
     t=$("$measure" "${opts[@]}" "$input" "$a") || fail "$a failed"
     t_a+=("${t%% *}")
@@ -166,7 +167,7 @@ if [ -n "$gnuplot" ]; then
   t_tab=() t_gp=() t_gp1=()
   for ((k = 0; k < graph_runs; ++k)); do
     rm -f tabgraph.png gnuplot.png
-    t=$("$measure" -u "$prompt_tabgraph" "$graph_in" "$build/tabgraph/tabgraph") ||
+    t=$("$measure" -1 -u "$prompt_tabgraph" "$graph_in" "$build/tabgraph/tabgraph") ||
       fail "tabgraph failed"
     t_tab+=($((${t#* } - ${t%% *})))
     t_gp+=("$("$measure" /dev/null "$gnuplot" plot.gp)") || fail "gnuplot failed"
@@ -212,7 +213,7 @@ for d in "${dialogues[@]}"; do
   same_output "$cases/$case.in" "$cases/$case.out" "$prog" "$floor"
   until=""
   [ "$program" = tabgraph ] && until=$prompt_tabgraph
-  alternate "$startup_runs" "$until" "$cases/$case.in" "$prog" "$floor"
+  MEASURE_OPTS=-1 alternate "$startup_runs" "$until" "$cases/$case.in" "$prog" "$floor"
   echo " $program ($case)"
   report "$program" "C floor" "$cases/$case.in" "$prog" "$floor" "at most 1.30"
 done
