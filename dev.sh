@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 
 # Debian packages for the build and the tests; bench adds its own.
 packages=(g++ cmake make pkg-config libgtest-dev libpng-dev libsdl2-dev hershey-fonts-data
-          locales xvfb xdotool imagemagick valgrind)
+          locales xvfb xfonts-base xauth xdotool imagemagick valgrind)
 bench_packages=(libbenchmark-dev gnuplot-nox time)
 fuzz_packages=(clang libclang-rt-14-dev)
 
@@ -23,7 +23,7 @@ install_missing() {
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
     "${missing[@]}" >/dev/null
 }
 
