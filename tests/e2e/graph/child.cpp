@@ -11,28 +11,28 @@
 #include <cstdlib>
 #include <thread>
 
-pid_t start_child(const ChildSpec& spec) {
+pid_t start_child(const ChildSetup& setup) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   // In the child: only async-signal-safe work would be strictly proper, but the test process
   // has no other threads at this point.
-  if (chdir(spec.folder.c_str()) != 0) _exit(126);
+  if (chdir(setup.folder.c_str()) != 0) _exit(126);
   auto redirect = [](const std::string& name, int fd, int flags) {
     int f = open(name.c_str(), flags, 0644);
     if (f < 0 || dup2(f, fd) < 0) _exit(126);
     close(f);
   };
-  if (spec.pass_fd >= 0 && spec.pass_fd != 3) {
-    if (dup2(spec.pass_fd, 3) < 0) _exit(126);
-    close(spec.pass_fd);
+  if (setup.pass_fd >= 0 && setup.pass_fd != 3) {
+    if (dup2(setup.pass_fd, 3) < 0) _exit(126);
+    close(setup.pass_fd);
   }
-  redirect(spec.input, 0, O_RDONLY);
-  redirect(spec.output, 1, O_WRONLY | O_CREAT | O_TRUNC);
-  redirect(spec.errors, 2, O_WRONLY | O_CREAT | O_TRUNC);
-  for (const std::string& name : spec.unset_env) unsetenv(name.c_str());
-  for (const std::string& pair : spec.set_env) putenv(const_cast<char*>(pair.c_str()));
+  redirect(setup.input, 0, O_RDONLY);
+  redirect(setup.output, 1, O_WRONLY | O_CREAT | O_TRUNC);
+  redirect(setup.errors, 2, O_WRONLY | O_CREAT | O_TRUNC);
+  for (const std::string& name : setup.unset_env) unsetenv(name.c_str());
+  for (const std::string& pair : setup.set_env) putenv(const_cast<char*>(pair.c_str()));
   std::vector<char*> argv;
-  for (const std::string& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : setup.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   execvp(argv[0], argv.data());
   _exit(127);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct ChildSpec {
+struct ChildSetup {
   std::vector<std::string> argv;
   std::string folder = ".";
   std::string input = "/dev/null";   // file for standard input
@@ -17,7 +17,7 @@ struct ChildSpec {
   int pass_fd = -1;  // kept open in the child as descriptor 3
 };
 
-pid_t start_child(const ChildSpec& spec);
+pid_t start_child(const ChildSetup& setup);
 // The exit status, 128 + signal when killed; -1 when the child is still running after the
 // timeout (it is then killed).
 int wait_child(pid_t pid, int timeout_ms);

@@ -59,25 +59,25 @@ struct ProgramRun {
 
 // tabgraph run in the folder, its input from the file "in" there and its output to "out" and
 // "err" beside it.
-ChildSpec tabgraph_in(const fs::path& folder) {
-  ChildSpec spec;
-  spec.argv = {TABGRAPH};
-  spec.folder = folder;
-  spec.input = folder / "in";
-  spec.output = folder / "out";
-  spec.errors = folder / "err";
-  return spec;
+ChildSetup tabgraph_in(const fs::path& folder) {
+  ChildSetup setup;
+  setup.argv = {TABGRAPH};
+  setup.folder = folder;
+  setup.input = folder / "in";
+  setup.output = folder / "out";
+  setup.errors = folder / "err";
+  return setup;
 }
 
 // Runs tabgraph with the input given, in an empty folder, with no display.
 ProgramRun run_headless(const std::string& input) {
   TempFolder folder;
   std::ofstream(folder.path() / "in") << input;
-  ChildSpec spec = tabgraph_in(folder.path());
-  spec.set_env = {"LC_ALL=C.UTF-8"};
-  spec.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+  ChildSetup setup = tabgraph_in(folder.path());
+  setup.set_env = {"LC_ALL=C.UTF-8"};
+  setup.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
   ProgramRun run;
-  run.status = wait_child(start_child(spec), 30000);
+  run.status = wait_child(start_child(setup), 30000);
   run.out = read_file(folder.path() / "out");
   run.err = read_file(folder.path() / "err");
   if (fs::exists(folder.path() / "tabgraph.png"))
@@ -312,10 +312,10 @@ class Xvfb {
   Xvfb() {
     int fds[2];
     if (pipe(fds) != 0) return;
-    ChildSpec spec;
-    spec.argv = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
-    spec.pass_fd = fds[1];
-    pid_ = start_child(spec);
+    ChildSetup setup;
+    setup.argv = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    setup.pass_fd = fds[1];
+    pid_ = start_child(setup);
     close(fds[1]);
     std::string number;
     char c;
@@ -364,13 +364,13 @@ class TabgraphWindow : public ::testing::Test {
     ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
     env_ = "DISPLAY=" + server_->display() + " ";
     std::ofstream(folder_.path() / "in") << input;
-    ChildSpec spec = tabgraph_in(folder_.path());
+    ChildSetup setup = tabgraph_in(folder_.path());
     // The window system's own libraries (D-Bus, the X libraries SDL loads and unloads) leave
     // allocations behind at exit; in a sanitizer build their leak report is not ours to judge.
     // The off-screen runs keep the leak check.
-    spec.set_env = {"LC_ALL=C.UTF-8", "DISPLAY=" + server_->display(), "ASAN_OPTIONS=detect_leaks=0"};
-    spec.unset_env = {"WAYLAND_DISPLAY"};
-    tabgraph_ = start_child(spec);
+    setup.set_env = {"LC_ALL=C.UTF-8", "DISPLAY=" + server_->display(), "ASAN_OPTIONS=detect_leaks=0"};
+    setup.unset_env = {"WAYLAND_DISPLAY"};
+    tabgraph_ = start_child(setup);
   }
   void TearDown() override {
     if (tabgraph_ > 0) wait_child(tabgraph_, 1);  // killed if still there
