@@ -78,6 +78,17 @@ struct Converter {
   }
 };
 
+// Appends UTF-8 text converted to the character set, letters it lacks transliterated. UTF-8 and
+// pure ASCII are copied; a set iconv does not know gets the text as it is.
+void append_in_charset(std::string& out, std::string_view utf8, const std::string& charset,
+                       Converter& conv) {
+  if (is_utf8(charset) || all_ascii(utf8) || !conv.open("UTF-8", charset + "//TRANSLIT")) {
+    out.append(utf8);
+    return;
+  }
+  convert(conv.cd, utf8, out);
+}
+
 // Cyrillic letters survive the conversion only in a set that has them.
 bool has_cyrillic(const char* charset) {
   iconv_t cd = iconv_open(charset, "UTF-8");
@@ -139,11 +150,9 @@ const std::string& terminal_charset() {
 }
 
 std::string to_charset(std::string_view utf8, const std::string& charset) {
-  if (is_utf8(charset) || all_ascii(utf8)) return std::string(utf8);
   static Converter conv;
   std::string out;
-  if (!conv.open("UTF-8", charset + "//TRANSLIT")) return std::string(utf8);
-  convert(conv.cd, utf8, out);
+  append_in_charset(out, utf8, charset, conv);
   return out;
 }
 
@@ -159,16 +168,12 @@ namespace detail {
 
 void append_for_terminal(std::string& out, std::string_view utf8) {
   static const bool utf8_terminal = is_utf8(terminal_charset());
-  if (utf8_terminal || all_ascii(utf8)) {
+  if (utf8_terminal) {  // the common case, decided once: a copy
     out.append(utf8);
     return;
   }
   static Converter conv;
-  if (!conv.open("UTF-8", terminal_charset() + "//TRANSLIT")) {
-    out.append(utf8);
-    return;
-  }
-  convert(conv.cd, utf8, out);
+  append_in_charset(out, utf8, terminal_charset(), conv);
 }
 
 }  // namespace detail

@@ -1,18 +1,15 @@
 // A matrix file as matcount reads it: the dimension, then its elements, through console::InFile.
 // Every read either gives a number or leaves a message naming the file.
-#include <unistd.h>
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "console.h"
+#include "memory_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  int fd = memfd_create("zad4.dat", 0);
-  if (fd < 0) return 0;
-  if (write(fd, data, size) != static_cast<ssize_t>(size)) abort();
-  std::string name = "/proc/self/fd/" + std::to_string(fd);
+  MemoryFile memory("zad4.dat", data, size);
+  if (!memory.ok()) return 0;
+  const std::string name = memory.name();
   {
     console::InFile file(name);
     if (!file.is_open()) abort();
@@ -28,6 +25,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  close(fd);
   return 0;
 }

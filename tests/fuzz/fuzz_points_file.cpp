@@ -1,18 +1,15 @@
 // A file of two points as polyval reads it, through console::InFile.
-#include <unistd.h>
-#include <sys/mman.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "console.h"
+#include "memory_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  int fd = memfd_create("input.txt", 0);
-  if (fd < 0) return 0;
-  if (write(fd, data, size) != static_cast<ssize_t>(size)) abort();
-  std::string name = "/proc/self/fd/" + std::to_string(fd);
+  MemoryFile memory("input.txt", data, size);
+  if (!memory.ok()) return 0;
+  const std::string name = memory.name();
   {
     console::InFile file(name);
     for (int k = 0; k < 2; ++k) {
@@ -24,6 +21,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  close(fd);
   return 0;
 }

@@ -167,6 +167,13 @@ std::vector<int> tick_columns(const RgbImage& p) {
   return columns;
 }
 
+// Pixels of the colour in the whole picture.
+int count_pixels(const RgbImage& p, const Rgb& colour) {
+  int n = 0;
+  for (const Rgb& c : p.pixels) n += c == colour;
+  return n;
+}
+
 int table_lines(const std::string& out) {
   int lines = 0;
   for (std::size_t at = out.find("\nx = "); at != std::string::npos; at = out.find("\nx = ", at + 1)) ++lines;
@@ -191,10 +198,7 @@ TEST(TabgraphPicture, SymmetricIntervalShowsAxesMarksAndCurve) {
     for (int x = 0; x < 640; ++x) check.expect(x, y, {black, white, yellow}, "stray colour");
 
   // The curve: one yellow pixel in each of its columns, at the formula's row, and no other.
-  int yellow_pixels = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) yellow_pixels += p.at(x, y) == yellow;
-  EXPECT_EQ(yellow_pixels, 639);
+  EXPECT_EQ(count_pixels(p, yellow), 639);
   for (int x = 0; x < 639; ++x) check.expect(x, g.curve_y[x], {yellow}, "curve");
   for (int y = 0; y < 480; ++y) check.expect(639, y, {black, white}, "column past the curve");
 
@@ -256,9 +260,7 @@ TEST(TabgraphPicture, ZeroSpanPutsItsOneMarkAtTheLeftEdgeAndEnds) {
   EXPECT_EQ(g.mark_y[0], 478);  // the value is -max: the bottom edge
   PictureCheck check(*run.picture, test_name());
   check.expect(2, 478, {white, yellow}, "circle of the mark");
-  int yellow_pixels = 0;
-  for (const Rgb& c : run.picture->pixels) yellow_pixels += c == yellow;
-  EXPECT_EQ(yellow_pixels, 1);  // one column: the step does not move x
+  EXPECT_EQ(count_pixels(*run.picture, yellow), 1);  // one column: the step does not move x
   check.expect(0, 478, {yellow}, "the curve's only pixel");
 }
 
@@ -270,9 +272,7 @@ TEST(TabgraphPicture, StalledTableMarksOnlyTheSamplesItTabulated) {
   EXPECT_EQ(table_lines(run.out), 1);
   EXPECT_EQ(tick_columns(*run.picture), (std::vector<int>{0, 1}));
   const Graph g = expected_graph(2, 3, 1);  // the curve does not depend on h
-  int yellow_pixels = 0;
-  for (const Rgb& c : run.picture->pixels) yellow_pixels += c == yellow;
-  EXPECT_EQ(yellow_pixels, int(g.curve_y.size()));
+  EXPECT_EQ(count_pixels(*run.picture, yellow), int(g.curve_y.size()));
   EXPECT_LE(g.curve_y.size(), 640u);
 }
 
