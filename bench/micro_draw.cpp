@@ -7,7 +7,8 @@
 
 #include "canvas.h"
 #include "draw.h"
-#include "output.h"
+#include "png_codec.h"
+#include "text.h"
 
 namespace {
 

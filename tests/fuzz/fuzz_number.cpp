@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../console/internal.h"
+#include "internal.h"
 
 namespace {
 

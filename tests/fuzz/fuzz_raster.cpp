@@ -7,6 +7,7 @@
 #include <string>
 
 #include "draw.h"
+#include "text.h"
 
 namespace {
 

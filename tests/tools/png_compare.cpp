@@ -12,6 +12,7 @@
 #include <string>
 
 #include "output.h"
+#include "png_codec.h"
 
 namespace {
 

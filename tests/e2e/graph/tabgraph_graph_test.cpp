@@ -17,6 +17,7 @@
 
 #include "child.h"
 #include "output.h"
+#include "png_codec.h"
 
 namespace {
 

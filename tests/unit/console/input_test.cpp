@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "../../../console/internal.h"
+#include "internal.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "draw.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 

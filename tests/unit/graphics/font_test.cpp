@@ -23,7 +23,6 @@ TEST(ParseJhf, ReadsTheCompiledInSimplexFace) {
   const Font& font = simplex_font();
   ASSERT_EQ(font.glyphs.size(), 96u);  // ' ' to DEL
   EXPECT_EQ(font.cap_top, -12);
-  EXPECT_EQ(font.baseline, 9);
   const Glyph& space = font.glyph(' ');
   EXPECT_TRUE(space.segments.empty());
   EXPECT_EQ(space.right - space.left, 16);

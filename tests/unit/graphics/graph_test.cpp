@@ -13,6 +13,7 @@
 #include "canvas.h"
 #include "console.h"
 #include "output.h"
+#include "png_codec.h"
 
 namespace graphics {
 namespace {

@@ -9,6 +9,7 @@
 #include "console.h"
 #include "draw.h"
 #include "output.h"
+#include "png_codec.h"
 
 namespace graphics {
 namespace {

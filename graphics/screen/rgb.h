@@ -1,8 +1,12 @@
-// The standard 16 colours as RGB; only the outputs turn indices into light.
+// The standard 16 colours as RGB, and a picture in them; only the outputs turn palette indices
+// into light.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+#include "canvas.h"
 
 namespace graphics {
 
@@ -28,5 +32,16 @@ inline constexpr std::array<Rgb, 16> standard_palette = {{
     {255, 255, 85},   // 14 yellow
     {255, 255, 255},  // 15 white
 }};
+
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> pixels;  // row after row
+
+  Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The canvas in the colours its indices are shown as.
+RgbImage to_rgb(const Canvas& canvas);
 
 }  // namespace graphics

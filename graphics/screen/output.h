@@ -2,14 +2,10 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "canvas.h"
-#include "palette.h"
 
 namespace graphics {
 
@@ -35,28 +31,7 @@ class Output {
 // A window titled `name` when a display is there (X11 or Wayland) and the window system
 // starts on it, else the file "<name>.png" in the current folder, written on show.
 std::unique_ptr<Output> open_output(const std::string& name);
-// The window alone; null when there is no display to put it on.
-std::unique_ptr<Output> open_window(const std::string& title);
 // The file output: show writes the picture to `file_name` and says so on standard error.
 std::unique_ptr<Output> open_png_file(std::string file_name);
-
-/* ===== PNG coding ===== */
-
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<Rgb> pixels;  // row after row
-
-  Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-// The canvas in the colours its indices are shown as.
-RgbImage to_rgb(const Canvas& canvas);
-// The canvas as a palette PNG file's bytes; throws Error if the image library fails.
-std::string encode_png(const Canvas& canvas);
-// Any PNG file's bytes as RGB; nothing when they are not a readable PNG.
-std::optional<RgbImage> decode_png(std::string_view bytes);
-// RGB pixels as a PNG file's bytes (for test reports); throws Error if the library fails.
-std::string encode_png(const RgbImage& image);
 
 }  // namespace graphics

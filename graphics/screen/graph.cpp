@@ -11,6 +11,7 @@
 #include "canvas.h"
 #include "console.h"
 #include "draw.h"
+#include "text.h"
 #include "output.h"
 
 namespace graphics {

@@ -46,7 +46,6 @@ class TokenReader {
   Status next(std::string& token);  // failed: errno_ holds the reason
   int next_char();                  // one byte, or -1 at end of input
   int error_number() const { return errno_; }
-  int fd() const { return fd_; }
 
  private:
   bool fill();

@@ -1,4 +1,6 @@
-// The file output: the picture as a palette PNG, written through a temporary file and a rename.
+// PNG coding with libpng's simplified interface: palette pictures out, any PNG in as RGB.
+#include "png_codec.h"
+
 #include <png.h>
 
 #include <cstring>
@@ -38,39 +40,7 @@ std::string write_to_memory(png_image& image, const void* pixels, png_int_32 str
   return bytes;
 }
 
-class PngFile final : public Output {
- public:
-  explicit PngFile(std::string file_name) : file_name_(std::move(file_name)) {}
-
-  void show(const Canvas& canvas) override {
-    const std::string bytes = encode_png(canvas);
-    std::string error;
-    if (!console::write_file(file_name_, bytes, error)) throw Error(error);
-    // On a line of its own: the terminal's cursor may still stand after the last prompt.
-    console::write_err("\n" + std::string(console::program_name()) +
-                       (ukrainian() ? ": графік записано у файл " : ": график записан в файл ") + file_name_ +
-                       (ukrainian() ? " у поточній теці.\n" : " в текущей папке.\n"));
-  }
-
- private:
-  std::string file_name_;
-};
-
 }  // namespace
-
-std::unique_ptr<Output> open_png_file(std::string file_name) {
-  return std::make_unique<PngFile>(std::move(file_name));
-}
-
-RgbImage to_rgb(const Canvas& canvas) {
-  RgbImage image{canvas.width(), canvas.height(), {}};
-  image.pixels.reserve(static_cast<std::size_t>(image.width) * image.height);
-  for (int y = 0; y < canvas.height(); ++y) {
-    const Color* row = canvas.row(y);
-    for (int x = 0; x < canvas.width(); ++x) image.pixels.push_back(standard_palette[canvas.shown_as(row[x])]);
-  }
-  return image;
-}
 
 std::string encode_png(const Canvas& canvas) {
   std::uint8_t colormap[Canvas::colors * 3];

@@ -112,11 +112,8 @@ std::optional<Font> parse_jhf(std::string_view text, std::string& error) {
     error = "the font has no 'H'";
     return std::nullopt;
   }
-  font.cap_top = font.baseline = h.segments.front().y0;
-  for (const Segment& s : h.segments) {
-    font.cap_top = std::min({font.cap_top, int{s.y0}, int{s.y1}});
-    font.baseline = std::max({font.baseline, int{s.y0}, int{s.y1}});
-  }
+  font.cap_top = h.segments.front().y0;
+  for (const Segment& s : h.segments) font.cap_top = std::min({font.cap_top, int{s.y0}, int{s.y1}});
   return font;
 }
 

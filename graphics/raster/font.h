@@ -24,7 +24,6 @@ struct Font {
   static constexpr int first_char = 32;
   std::vector<Glyph> glyphs;  // glyphs[c - first_char]
   int cap_top = 0;            // top of the capitals, the y that the text's top left stands on
-  int baseline = 0;
 
   const Glyph& glyph(unsigned char c) const;
 };

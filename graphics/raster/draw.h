@@ -1,9 +1,8 @@
-// Drawing on a canvas: pixels, lines, circles and stroked text. Integer arithmetic only, so the
-// same call always sets the same pixels; each shape is clipped to the canvas once.
+// Drawing on a canvas: pixels, lines and circles. Integer arithmetic only, so the same call
+// always sets the same pixels; each shape is clipped to the canvas once.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "canvas.h"
 
@@ -36,26 +35,5 @@ void draw_line(Canvas& canvas, Point from, Point to, const Pen& pen);
 // the ring outside, 3 the rings on both sides. Radius 0 is one pixel, a negative radius nothing.
 // Circles are always solid: the line pattern does not apply.
 void draw_circle(Canvas& canvas, Point centre, int radius, Color color, int thickness);
-
-/* ===== Text ===== */
-
-// Size of the stroked font in pixels per font unit, across and down (num/den each). A capital
-// letter is 21 units high and a digit 20 units wide; the small font at its normal size is 1/3.
-struct TextScale {
-  int num_x = 1;
-  int den_x = 3;
-  int num_y = 1;
-  int den_y = 3;
-  bool vertical = false;  // upright text reads left to right; vertical text reads upwards
-};
-
-// Draws text in thin solid strokes, the top left corner of its first letter (the top of the
-// capitals) at `top_left`. Vertical text is turned a quarter left about that point. Bytes
-// outside printable ASCII are drawn as '?'.
-void draw_text(Canvas& canvas, Point top_left, std::string_view text, Color color,
-               const TextScale& scale);
-
-// Width of the text along its direction, in pixels.
-long long text_width(std::string_view text, const TextScale& scale);
 
 }  // namespace graphics

@@ -1,5 +1,6 @@
 // Choosing the output once: a window if there is a display to put it on, else a PNG file.
 #include "output.h"
+#include "window.h"
 
 #include <cstdlib>
 

@@ -9,7 +9,8 @@
 #include <type_traits>
 
 #include "console.h"
-#include "output.h"
+#include "rgb.h"
+#include "window.h"
 
 namespace graphics {
 

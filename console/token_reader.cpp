@@ -1,0 +1,74 @@
+// The token reader: whitespace-delimited tokens from a file descriptor, read in blocks, with the
+// DOS end-of-file mark (Ctrl-Z) ending the input.
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "internal.h"
+
+namespace console {
+namespace detail {
+
+constexpr char dos_end_of_file = 0x1A;  // Ctrl-Z
+
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool TokenReader::fill() {
+  if (end_) return false;
+  for (;;) {
+    ssize_t n = ::read(fd_, buf_, sizeof buf_);
+    if (n > 0) {
+      pos_ = 0;
+      len_ = static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) errno_ = errno;
+    end_ = true;
+    return false;
+  }
+}
+
+TokenReader::Status TokenReader::next(std::string& token) {
+  token.clear();
+  for (;;) {  // skip white space
+    if (pos_ == len_ && !fill()) return errno_ ? Status::failed : Status::end;
+    char c = buf_[pos_];
+    if (c == dos_end_of_file) {
+      end_ = true;
+      pos_ = len_ = 0;
+      return Status::end;
+    }
+    if (!is_space(c)) break;
+    ++pos_;
+  }
+  for (;;) {
+    while (pos_ < len_) {
+      char c = buf_[pos_];
+      if (is_space(c) || c == dos_end_of_file) return Status::token;
+      if (token.size() <= max_token) token += c;
+      ++pos_;
+    }
+    if (!fill()) return errno_ && token.empty() ? Status::failed : Status::token;
+  }
+}
+
+int TokenReader::next_char() {
+  if (pos_ == len_ && !fill()) return -1;
+  char c = buf_[pos_++];
+  if (c == dos_end_of_file) {
+    end_ = true;
+    pos_ = len_ = 0;
+    return -1;
+  }
+  return static_cast<unsigned char>(c);
+}
+
+TokenReader& stdin_reader() {
+  static TokenReader reader(STDIN_FILENO);
+  return reader;
+}
+
+}  // namespace detail
+}  // namespace console

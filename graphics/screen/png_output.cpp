@@ -1,0 +1,36 @@
+// The file output: the picture as a palette PNG, written through a temporary file and a rename.
+#include "console.h"
+#include "output.h"
+#include "png_codec.h"
+
+namespace graphics {
+
+namespace {
+
+bool ukrainian() { return console::language() == console::Language::ukrainian; }
+
+class PngFile final : public Output {
+ public:
+  explicit PngFile(std::string file_name) : file_name_(std::move(file_name)) {}
+
+  void show(const Canvas& canvas) override {
+    const std::string bytes = encode_png(canvas);
+    std::string error;
+    if (!console::write_file(file_name_, bytes, error)) throw Error(error);
+    // On a line of its own: the terminal's cursor may still stand after the last prompt.
+    console::write_err("\n" + std::string(console::program_name()) +
+                       (ukrainian() ? ": графік записано у файл " : ": график записан в файл ") + file_name_ +
+                       (ukrainian() ? " у поточній теці.\n" : " в текущей папке.\n"));
+  }
+
+ private:
+  std::string file_name_;
+};
+
+}  // namespace
+
+std::unique_ptr<Output> open_png_file(std::string file_name) {
+  return std::make_unique<PngFile>(std::move(file_name));
+}
+
+}  // namespace graphics
