@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "messages.h"
+
 namespace console {
 
 namespace detail {
@@ -83,6 +85,18 @@ template <class... T>
 void print_error(std::string_view fmt, const T&... args) {
   write_err(format(fmt, args...));
 }
+
+/* ===== Messages and the way out ===== */
+
+// An added message (messages.h) in the program's language, formatted with its arguments.
+template <class... T>
+std::string message(Message m, const T&... args) {
+  return format(text(m), args...);
+}
+
+// Ends the program at once: what standard output holds is written, the terminal is restored,
+// the message (UTF-8) goes to standard error, and the program exits with the status.
+[[noreturn]] void exit_with(int status, std::string_view utf8);
 
 /* ===== Encoding ===== */
 

@@ -18,17 +18,16 @@ std::size_t skip_digits(std::string_view s, std::size_t p) {
 }
 
 template <class T, class Parse>
-T ask(std::string_view question, Parse parse, detail::Message bad) {
+T ask(std::string_view question, Parse parse, Message bad) {
   std::string token;
   for (;;) {
     write_out(question);
     flush();
     if (detail::stdin_reader().next(token) != detail::TokenReader::Status::token) {
-      write_err(format(detail::text(detail::Message::end_of_input), program_name()));
-      std::exit(1);
+      exit_with(1, message(Message::end_of_input, program_name()));
     }
     if (std::optional<T> value = parse(token)) return *value;
-    write_err(format(detail::text(bad), program_name(), detail::quote(token)));
+    write_err(message(bad, program_name(), detail::quote(token)));
   }
 }
 
@@ -85,11 +84,11 @@ std::optional<float> parse_real(std::string_view token) {
 }
 
 std::int16_t ask_int(std::string_view question) {
-  return ask<std::int16_t>(question, parse_int, detail::Message::bad_int);
+  return ask<std::int16_t>(question, parse_int, Message::bad_int);
 }
 
 float ask_real(std::string_view question) {
-  return ask<float>(question, parse_real, detail::Message::bad_real);
+  return ask<float>(question, parse_real, Message::bad_real);
 }
 
 }  // namespace console

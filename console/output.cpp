@@ -22,17 +22,10 @@ struct Sink {
 Sink out_sink{STDOUT_FILENO, {}};
 bool failing = false;
 
+// Output that cannot be written ends the program; what is still buffered is dropped.
 [[noreturn]] void fail_output(int error_number) {
   failing = true;
-  detail::restore_terminal();
-  std::string msg;
-  std::string reason = std::strerror(error_number);
-  const Arg args[] = {Arg(program_name()), Arg(reason)};
-  format_to(msg, detail::text(detail::Message::output_failed), args);
-  std::string encoded;
-  detail::append_for_terminal(encoded, msg);
-  detail::write_all(STDERR_FILENO, encoded.data(), encoded.size());
-  _exit(1);
+  exit_with(1, message(Message::output_failed, program_name(), std::strerror(error_number)));
 }
 
 void flush_sink(Sink& s) {

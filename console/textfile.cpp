@@ -36,11 +36,10 @@ std::optional<std::string> InFile::next_token() {
     case detail::TokenReader::Status::token:
       return token;
     case detail::TokenReader::Status::end:
-      error_ = format(detail::text(detail::Message::file_short), name_);
+      error_ = message(Message::file_short, name_);
       break;
     case detail::TokenReader::Status::failed:
-      error_ = format(detail::text(detail::Message::file_unreadable), name_,
-                      std::strerror(reader_->error_number()));
+      error_ = message(Message::file_unreadable, name_, std::strerror(reader_->error_number()));
       break;
   }
   return std::nullopt;
@@ -50,7 +49,7 @@ std::optional<std::int16_t> InFile::read_int() {
   std::optional<std::string> token = next_token();
   if (!token) return std::nullopt;
   std::optional<std::int16_t> value = parse_int(*token);
-  if (!value) error_ = format(detail::text(detail::Message::file_bad_int), name_, detail::quote(*token));
+  if (!value) error_ = message(Message::file_bad_int, name_, detail::quote(*token));
   return value;
 }
 
@@ -58,13 +57,13 @@ std::optional<float> InFile::read_real() {
   std::optional<std::string> token = next_token();
   if (!token) return std::nullopt;
   std::optional<float> value = parse_real(*token);
-  if (!value) error_ = format(detail::text(detail::Message::file_bad_real), name_, detail::quote(*token));
+  if (!value) error_ = message(Message::file_bad_real, name_, detail::quote(*token));
   return value;
 }
 
 bool write_file(const std::string& name, std::string_view bytes, std::string& error) {
   auto fail = [&](int error_number) {
-    error = format(detail::text(detail::Message::file_unwritable), name, std::strerror(error_number));
+    error = message(Message::file_unwritable, name, std::strerror(error_number));
     return false;
   };
   std::string temp = name + ".XXXXXX";

@@ -48,10 +48,8 @@ int main() {
     for (;;) {
       w = console::ask_int("\n Введіть розмірність матриці:");
       if (w <= N) break;
-      console::print_error(
-          "matcount: розмірність %d завелика — матриця має не більше %d рядків і %d стовпців; "
-          "введіть ще раз.\n",
-          w, N, N);
+      console::write_err(
+          console::message(console::Message::dimension_typed_too_large, console::program_name(), w, N, N));
     }
     for (std::int16_t i = 0; i < w; ++i)
       for (std::int16_t j = 0; j < w; ++j) {
@@ -69,9 +67,8 @@ int main() {
       console::print_error("%s", fp.error());
       have_matrix = false;
     } else if (*n > N) {
-      console::print_error(
-          "zad4.dat: розмірність %d завелика — матриця має не більше %d рядків і %d стовпців.\n",
-          *n, N, N);
+      console::write_err(
+          console::message(console::Message::dimension_read_too_large, "zad4.dat", *n, N, N));
       have_matrix = false;
     } else {
       w = *n;

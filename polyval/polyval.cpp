@@ -27,17 +27,11 @@ int main() {
   float x2 = 0;
   if (v == 1) {
     console::InFile infile("input.txt");
-    if (!infile.is_open()) {
-      console::print_error("Нельзя открыть файл.\n");
-      return 1;
-    }
+    if (!infile.is_open()) console::exit_with(1, "Нельзя открыть файл.\n");
     // Both points must be there: a result from a point never read would be meaningless.
     const std::optional<float> r1 = infile.read_real();
     const std::optional<float> r2 = r1 ? infile.read_real() : std::nullopt;
-    if (!r2) {
-      console::print_error("%s", infile.error());
-      return 1;
-    }
+    if (!r2) console::exit_with(1, infile.error());
     x1 = *r1;
     x2 = *r2;
   } else {

@@ -46,7 +46,7 @@ int main() {
   float h = console::ask_real("\nВведiть значення кроку табуляцii: h = ");
   // A step that does not move x towards b would make the table endless.
   while (h <= 0 && (a <= b || ext(a) + h <= b)) {
-    console::print_error("tabgraph: крок h має бути бiльшим за 0, коли a не бiльше за b.\n");
+    console::write_err(console::message(console::Message::step_not_positive, console::program_name()));
     h = console::ask_real("\nВведiть значення кроку табуляцii: h = ");
   }
 
@@ -66,7 +66,7 @@ int main() {
     i = next;
   } while (i <= b && !stalled);
   if (stalled)
-    console::print("\n\nКрок h замалий: x = %.3f бiльше не зростає, таблицю зупинено.", i);
+    console::write_out(console::message(console::Message::step_too_small, i));
 
   console::print("\n\nДля виведення графiка функцii натиснiть будь-яку клавiшу...");
   console::wait_key();

@@ -1,5 +1,5 @@
-// Internals shared by the console's files: the message table, the token reader and the terminal
-// state that fault and signal handlers must restore.
+// Internals shared by the console's files: quoting, the token reader and the terminal state that
+// fault and signal handlers must restore.
 #pragma once
 
 #include <string>
@@ -11,20 +11,6 @@ namespace console::detail {
 
 /* ===== Messages ===== */
 
-enum class Message {
-  bad_int,          // %s: the token
-  bad_real,         // %s: the token
-  end_of_input,
-  file_bad_int,     // %s: the file, %s: the token
-  file_bad_real,    // %s: the file, %s: the token
-  file_short,       // %s: the file
-  file_unreadable,  // %s: the file, %s: the system's reason
-  file_unwritable,  // %s: the file, %s: the system's reason
-  output_failed,    // %s: the system's reason
-};
-
-// The message's printf format in the program's language.
-std::string_view text(Message m);
 // A token as it may be quoted in a message: converted to UTF-8 and cut to a readable length.
 std::string quote(std::string_view token);
 

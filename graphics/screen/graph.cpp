@@ -64,8 +64,6 @@ TextScale text_scale(const TextSettings& t) {
   return s;
 }
 
-bool ukrainian() { return console::language() == console::Language::ukrainian; }
-
 }  // namespace
 
 void detectgraph(std::int16_t* driver, std::int16_t* mode) {
@@ -122,27 +120,20 @@ std::int16_t graphresult() {
 }
 
 const char* grapherrormsg(int code) {
-  const bool uk = ukrainian();
+  using console::Message;
+  Message m = Message::graph_unknown_error;
   switch (code) {
-    case graph_ok:
-      return uk ? "немає помилки" : "нет ошибки";
-    case graph_not_initialised:
-      return uk ? "графіку не ввімкнено" : "графика не включена";
-    case graph_invalid_driver:
-      return uk ? "невідомий графічний драйвер" : "неизвестный графический драйвер";
-    case graph_invalid_mode:
-      return uk ? "драйвер не має такого графічного режиму" : "у драйвера нет такого графического режима";
-    case graph_no_memory:
-      return uk ? "бракує пам’яті для зображення" : "не хватает памяти для изображения";
-    case graph_invalid_font:
-      return uk ? "невідомий шрифт або напрямок тексту" : "неизвестный шрифт или направление текста";
-    case graph_invalid_line_style:
-      return uk ? "невідомий стиль або товщина лінії" : "неизвестный стиль или толщина линии";
-    case graph_invalid_text_size:
-      return uk ? "неприпустимий розмір тексту" : "недопустимый размер текста";
-    default:
-      return uk ? "невідома помилка графіки" : "неизвестная ошибка графики";
+    case graph_ok: m = Message::graph_ok; break;
+    case graph_not_initialised: m = Message::graph_not_initialised; break;
+    case graph_invalid_driver: m = Message::graph_invalid_driver; break;
+    case graph_invalid_mode: m = Message::graph_invalid_mode; break;
+    case graph_no_memory: m = Message::graph_no_memory; break;
+    case graph_invalid_font: m = Message::graph_invalid_font; break;
+    case graph_invalid_line_style: m = Message::graph_invalid_line_style; break;
+    case graph_invalid_text_size: m = Message::graph_invalid_text_size; break;
+    default: break;
   }
+  return console::text(m).data();
 }
 
 void closegraph() {
@@ -155,8 +146,7 @@ void closegraph() {
     output->show(*s.canvas);
   } catch (const Error& e) {
     output.reset();
-    console::write_err("\n" + std::string(e.what()));  // after the last prompt, on a line of its own
-    std::exit(1);
+    console::exit_with(1, "\n" + std::string(e.what()));  // after the last prompt, on a line of its own
   }
   output.reset();
   s.canvas.reset();

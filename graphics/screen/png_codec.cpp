@@ -12,8 +12,6 @@ namespace graphics {
 
 namespace {
 
-bool ukrainian() { return console::language() == console::Language::ukrainian; }
-
 png_image blank_image() {
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -22,9 +20,7 @@ png_image blank_image() {
 }
 
 std::string library_failure(const png_image& image) {
-  return std::string(console::program_name()) +
-         (ukrainian() ? ": не вдалося закодувати зображення PNG (" : ": не удалось закодировать изображение PNG (") +
-         image.message + ").\n";
+  return console::message(console::Message::png_not_encoded, console::program_name(), image.message);
 }
 
 // Runs the simplified writer twice: once for the size, once into the buffer.

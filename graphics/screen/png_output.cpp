@@ -7,8 +7,6 @@ namespace graphics {
 
 namespace {
 
-bool ukrainian() { return console::language() == console::Language::ukrainian; }
-
 class PngFile final : public Output {
  public:
   explicit PngFile(std::string file_name) : file_name_(std::move(file_name)) {}
@@ -18,9 +16,7 @@ class PngFile final : public Output {
     std::string error;
     if (!console::write_file(file_name_, bytes, error)) throw Error(error);
     // On a line of its own: the terminal's cursor may still stand after the last prompt.
-    console::write_err("\n" + std::string(console::program_name()) +
-                       (ukrainian() ? ": графік записано у файл " : ": график записан в файл ") + file_name_ +
-                       (ukrainian() ? " у поточній теці.\n" : " в текущей папке.\n"));
+    console::write_err(console::message(console::Message::picture_written, console::program_name(), file_name_));
   }
 
  private:

@@ -1,0 +1,108 @@
+// The table of added messages, in Ukrainian and Russian. tabgraph's own texts write the
+// Ukrainian і and ї as the Latin i, as the program's written dialogue does, so that they survive
+// a CP866 terminal.
+#include "messages.h"
+
+#include <string>
+
+#include "internal.h"
+
+namespace console {
+namespace {
+
+struct Texts {
+  Message id;
+  std::string_view ukrainian, russian;
+};
+
+constexpr Texts texts[] = {
+    {Message::bad_int,
+     "%s: «%s» — не ціле число від -32768 до 32767; введіть ще раз.\n",
+     "%s: «%s» — не целое число от -32768 до 32767; введите ещё раз.\n"},
+    {Message::bad_real,
+     "%s: «%s» — не дійсне число (наприклад 0.5, -1,25 або 3e-2); введіть ще раз.\n",
+     "%s: «%s» — не действительное число (например 0.5, -1,25 или 3e-2); введите ещё раз.\n"},
+    {Message::end_of_input,
+     "\n%s: введення закінчилося, а очікувалося число.\n",
+     "\n%s: ввод закончился, а ожидалось число.\n"},
+    {Message::file_bad_int,
+     "%s: «%s» — не ціле число від -32768 до 32767.\n",
+     "%s: «%s» — не целое число от -32768 до 32767.\n"},
+    {Message::file_bad_real,
+     "%s: «%s» — не дійсне число.\n",
+     "%s: «%s» — не действительное число.\n"},
+    {Message::file_short,
+     "%s: файл закінчився раніше, ніж усі числа.\n",
+     "%s: файл закончился раньше, чем все числа.\n"},
+    {Message::file_unreadable,
+     "%s: не вдалося прочитати файл (%s).\n",
+     "%s: не удалось прочитать файл (%s).\n"},
+    {Message::file_unwritable,
+     "%s: не вдалося записати файл (%s).\n",
+     "%s: не удалось записать файл (%s).\n"},
+    {Message::output_failed,
+     "%s: не вдалося записати вивід (%s).\n",
+     "%s: не удалось записать вывод (%s).\n"},
+
+    {Message::graph_ok, "немає помилки", "нет ошибки"},
+    {Message::graph_not_initialised, "графіку не ввімкнено", "графика не включена"},
+    {Message::graph_invalid_driver, "невідомий графічний драйвер", "неизвестный графический драйвер"},
+    {Message::graph_invalid_mode,
+     "драйвер не має такого графічного режиму",
+     "у драйвера нет такого графического режима"},
+    {Message::graph_no_memory, "бракує пам’яті для зображення", "не хватает памяти для изображения"},
+    {Message::graph_invalid_font,
+     "невідомий шрифт або напрямок тексту",
+     "неизвестный шрифт или направление текста"},
+    {Message::graph_invalid_line_style,
+     "невідомий стиль або товщина лінії",
+     "неизвестный стиль или толщина линии"},
+    {Message::graph_invalid_text_size, "неприпустимий розмір тексту", "недопустимый размер текста"},
+    {Message::graph_unknown_error, "невідома помилка графіки", "неизвестная ошибка графики"},
+    {Message::png_not_encoded,
+     "%s: не вдалося закодувати зображення PNG (%s).\n",
+     "%s: не удалось закодировать изображение PNG (%s).\n"},
+    {Message::picture_written,
+     "\n%s: графік записано у файл %s у поточній теці.\n",
+     "\n%s: график записан в файл %s в текущей папке.\n"},
+
+    {Message::step_not_positive,
+     "%s: крок h має бути бiльшим за 0, коли a не бiльше за b.\n",
+     "%s: шаг h должен быть больше 0, когда a не больше b.\n"},
+    {Message::step_too_small,
+     "\n\nКрок h замалий: x = %.3f бiльше не зростає, таблицю зупинено.",
+     "\n\nШаг h слишком мал: x = %.3f больше не растёт, таблица остановлена."},
+
+    {Message::dimension_typed_too_large,
+     "%s: розмірність %d завелика — матриця має не більше %d рядків і %d стовпців; "
+     "введіть ще раз.\n",
+     "%s: размерность %d слишком велика — в матрице не больше %d строк и %d столбцов; "
+     "введите ещё раз.\n"},
+    {Message::dimension_read_too_large,
+     "%s: розмірність %d завелика — матриця має не більше %d рядків і %d стовпців.\n",
+     "%s: размерность %d слишком велика — в матрице не больше %d строк и %d столбцов.\n"},
+};
+
+}  // namespace
+
+std::string_view text(Message m) {
+  for (const Texts& t : texts)
+    if (t.id == m) return language() == Language::russian ? t.russian : t.ukrainian;
+  return "%s\n";
+}
+
+namespace detail {
+
+std::string quote(std::string_view token) {
+  constexpr std::size_t shown = 40;
+  std::string utf8 = from_charset(token, terminal_charset());
+  for (char& c : utf8)  // a token must not steer the terminal
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  if (utf8.size() <= shown) return utf8;
+  std::size_t cut = shown;
+  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+  return utf8.substr(0, cut) + "…";
+}
+
+}  // namespace detail
+}  // namespace console
