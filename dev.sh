@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and then runs a program or the tests. Safe to run again.
-#   ./dev.sh run [tabgraph|polyval|exprval|matcount]   (tabgraph when none is named)
+#   ./dev.sh run [program]        (tabgraph when none is named)
 #   ./dev.sh test
 #   ./dev.sh fuzz [seconds]       (each fuzz target for that long, 30 s when not given)
 #   ./dev.sh bench
 set -euo pipefail
 cd "$(dirname "$0")"
+
+# The programs, as the top CMakeLists.txt lists them.
+read -r -a programs <<<"$(sed -n 's/^set(DOSNUM_PROGRAMS \(.*\))$/\1/p' CMakeLists.txt)"
 
 # Debian packages for the build and the tests; bench adds its own.
 packages=(g++ cmake make pkg-config libgtest-dev libpng-dev libsdl2-dev hershey-fonts-data
@@ -37,9 +40,11 @@ build() {
 
 case "${1:-run}" in
   run)
-    program=${2:-tabgraph}
-    case "$program" in tabgraph|polyval|exprval|matcount) ;; *)
-      echo "unknown program: $program (tabgraph, polyval, exprval or matcount)" >&2; exit 2;; esac
+    program=${2:-${programs[0]}}
+    if [[ " ${programs[*]} " != *" $program "* ]]; then
+      echo "unknown program: $program (one of: ${programs[*]})" >&2
+      exit 2
+    fi
     install_missing "${packages[@]}"
     build build >/dev/null
     exec "build/$program/$program"
@@ -64,7 +69,7 @@ case "${1:-run}" in
     bench/run.sh
     ;;
   *)
-    echo "usage: ./dev.sh run [program] | test | fuzz [seconds] | bench" >&2
+    echo "usage: ./dev.sh run [$(IFS='|'; echo "${programs[*]}")] | test | fuzz [seconds] | bench" >&2
     exit 2
     ;;
 esac

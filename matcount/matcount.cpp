@@ -48,8 +48,8 @@ int main() {
     for (;;) {
       w = console::ask_int("\n Введіть розмірність матриці:");
       if (w <= N) break;
-      console::write_err(
-          console::message(console::Message::dimension_typed_too_large, console::program_name(), w, N, N));
+      console::write_err(console::message(console::Message::dimension_typed_too_large,
+                                          console::program_name(), w, N, N));
     }
     for (std::int16_t i = 0; i < w; ++i)
       for (std::int16_t j = 0; j < w; ++j) {
