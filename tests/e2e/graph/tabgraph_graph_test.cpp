@@ -16,41 +16,26 @@
 #include <thread>
 
 #include "child.h"
-#include "output.h"
+#include "pictures.h"
 #include "png_codec.h"
+#include "temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using graphics::Rgb;
 using graphics::RgbImage;
-using ext = long double;
+using support::ChildSetup;
+using support::read_file;
+using support::run_shell;
+using support::start_child;
+using support::TempFolder;
+using support::wait_child;
 
 constexpr int q = 639, w = 479;  // the screen's largest coordinates
 
-bool operator==(Rgb p, Rgb r) { return p.r == r.r && p.g == r.g && p.b == r.b; }
+bool operator==(Rgb p, Rgb r) { return support::same_colour(p, r); }
 constexpr Rgb black{0, 0, 0}, white{255, 255, 255}, yellow{255, 255, 85};
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-class TempFolder {
- public:
-  TempFolder() {
-    char name[] = "/tmp/tabgraph_graph_XXXXXX";
-    if (mkdtemp(name) != nullptr) path_ = name;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 struct ProgramRun {
   int status = -1;
@@ -72,8 +57,8 @@ ChildSetup tabgraph_in(const fs::path& folder) {
 
 // Runs tabgraph with the input given, in an empty folder, with no display.
 ProgramRun run_headless(const std::string& input) {
-  TempFolder folder;
-  std::ofstream(folder.path() / "in") << input;
+  TempFolder folder("tabgraph_graph");
+  support::write_file(folder / "in", input);
   ChildSetup setup = tabgraph_in(folder.path());
   setup.set_env = {"LC_ALL=C.UTF-8"};
   setup.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
@@ -82,45 +67,19 @@ ProgramRun run_headless(const std::string& input) {
   run.out = read_file(folder.path() / "out");
   run.err = read_file(folder.path() / "err");
   if (fs::exists(folder.path() / "tabgraph.png"))
-    run.picture = graphics::decode_png(read_file(folder.path() / "tabgraph.png"));
+    run.picture = support::read_png(folder / "tabgraph.png");
   return run;
 }
 
 /* ===== What the graph should show ===== */
 
-// The function as tabgraph computes it: the sine in double, the quotient in extended.
-ext F(float x) { return ext(std::sin(double(x))) / x; }
+// sin(x)/x in double precision, at the exact abscissa, with none of the program's single
+// precision steps: the curve must come within a row of it.
+double sinc(double x) { return x == 0 ? 1 : std::sin(x) / x; }
 
-struct Graph {
-  std::vector<float> samples;
-  float max = 0;
-  std::vector<int> mark_x, mark_y;
-  std::vector<int> curve_y;  // one per column from 0
-};
-
-// The marks and curve for a, b, h as typed: the table's abscissas (a shifted by 1e-7), then
-// X = j*q*h/(b - a) and Y = w/2 - w*y/(2*max) truncated, and the curve's steps of (b - a)/q.
-Graph expected_graph(float a, float b, float h) {
-  Graph g;
-  a = float(ext(a) + 0.0000001);
-  float i = a;
-  do {
-    const float y = float(F(i));
-    if (std::fabs(y) > g.max) g.max = std::fabs(y);
-    g.samples.push_back(i);
-    i = float(ext(i) + h);
-  } while (i <= b);
-  for (std::size_t j = 0; j < g.samples.size(); ++j) {
-    g.mark_x.push_back(int(std::trunc(ext(long(j) * q) * h / (ext(b) - a))));
-    g.mark_y.push_back(int(std::trunc(ext(w / 2) - w * ext(float(F(g.samples[j]))) / (2.0f * ext(g.max)))));
-  }
-  i = a;
-  for (int j = 0; i <= b && j <= q; ++j) {
-    g.curve_y.push_back(int(std::trunc(ext(w / 2) - F(i) * w / (2.0f * ext(g.max)))));
-    i = float(ext(i) + (ext(b) - a) / q);
-  }
-  return g;
-}
+// The row of a value on a screen whose top is +max and bottom -max: 239 - 239.5 * y / max,
+// truncated toward zero.
+int row_of(double y, double max) { return int(std::trunc(239 - 239.5 * y / max)); }
 
 /* ===== Checking a picture ===== */
 
@@ -130,11 +89,8 @@ class PictureCheck {
   PictureCheck(const RgbImage& picture, std::string name) : p_(picture), name_(std::move(name)) {}
   ~PictureCheck() {
     if (wrong_.empty()) return;
-    RgbImage diff = p_;
-    for (Rgb& c : diff.pixels) c = {std::uint8_t(c.r / 3), std::uint8_t(c.g / 3), std::uint8_t(c.b / 3)};
-    for (auto [x, y] : wrong_) diff.pixels[std::size_t(y) * diff.width + x] = {255, 0, 0};
-    std::ofstream(name_ + ".actual.png", std::ios::binary) << graphics::encode_png(p_);
-    std::ofstream(name_ + ".diff.png", std::ios::binary) << graphics::encode_png(diff);
+    support::write_png(name_ + ".actual.png", p_);
+    support::write_png(name_ + ".diff.png", support::diff_image(p_, wrong_));
     ADD_FAILURE() << wrong_.size() << " pixels wrong; see " << fs::current_path() / (name_ + ".actual.png")
                   << " and " << name_ << ".diff.png";
   }
@@ -181,6 +137,14 @@ int table_lines(const std::string& out) {
   return lines;
 }
 
+// The row of the one yellow pixel in the column; -1 when there is none, -2 when there are more.
+int yellow_row(const RgbImage& p, int x) {
+  int found = -1;
+  for (int y = 0; y < p.height; ++y)
+    if (p.at(x, y) == yellow) found = found == -1 ? y : -2;
+  return found;
+}
+
 TEST(TabgraphPicture, SymmetricIntervalShowsAxesMarksAndCurve) {
   const ProgramRun run = run_headless(read_file(fs::path(TABGRAPH_CASES) / "symmetric.in"));
   ASSERT_EQ(run.status, 0) << run.err;
@@ -188,20 +152,31 @@ TEST(TabgraphPicture, SymmetricIntervalShowsAxesMarksAndCurve) {
   const RgbImage& p = *run.picture;
   ASSERT_EQ(p.width, 640);
   ASSERT_EQ(p.height, 480);
-
-  const Graph g = expected_graph(-1, 1, 0.5);
-  ASSERT_EQ(g.mark_x, (std::vector<int>{0, 159, 319, 479}));
-  ASSERT_EQ(g.curve_y.size(), 639u);  // columns 0 to 638: after 639 steps x is just above 1
   PictureCheck check(p, test_name());
+
+  // a = -1, b = 1, h = 0.5: samples at -1, -0.5, 0 and 0.5 (b itself is not reached), with
+  // the values 0.841, 0.959, 1 and 0.959, so max = 1. X = j * 639 * 0.5 / 2 truncated, and
+  // Y = 239 - 239.5 * y truncated toward zero: 37, 9, 0 (239 - 239.5) and 9.
+  const int mark_x[] = {0, 159, 319, 479};
+  const int mark_y[] = {37, 9, 0, 9};
 
   // Nothing but black, white and yellow.
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) check.expect(x, y, {black, white, yellow}, "stray colour");
 
-  // The curve: one yellow pixel in each of its columns, at the formula's row, and no other.
+  // The curve: one yellow pixel in each of the columns 0 to 638 (after 639 steps of 2/639 the
+  // abscissa is just above 1), within a row of sin(x)/x at x = -1 + 2j/639; none in column 639.
   EXPECT_EQ(count_pixels(p, yellow), 639);
-  for (int x = 0; x < 639; ++x) check.expect(x, g.curve_y[x], {yellow}, "curve");
-  for (int y = 0; y < 480; ++y) check.expect(639, y, {black, white}, "column past the curve");
+  std::vector<int> curve(640, -1);
+  for (int x = 0; x < 640; ++x) curve[x] = yellow_row(p, x);
+  for (int x = 0; x < 639; ++x) {
+    const int want = row_of(sinc(-1 + 2.0 * x / 639), 1);
+    EXPECT_TRUE(curve[x] >= 0 && std::abs(curve[x] - want) <= 1)
+        << "column " << x << ": the curve is at row " << curve[x] << ", sin(x)/x puts it at " << want;
+  }
+  EXPECT_EQ(curve[0], 37);    // x = -1, as the first mark
+  EXPECT_EQ(curve[319], 0);   // x = -0.0016: the top edge
+  EXPECT_EQ(curve[639], -1);
 
   // Axes two pixels thick through the middle, with their arrowheads.
   for (int x = 0; x < 640; ++x) {
@@ -211,8 +186,8 @@ TEST(TabgraphPicture, SymmetricIntervalShowsAxesMarksAndCurve) {
   for (int y = 0; y < 480; ++y) {
     const std::initializer_list<Rgb> axis = {white};
     const std::initializer_list<Rgb> crossed = {white, yellow};
-    check.expect(q / 2, y, y == g.curve_y[q / 2] ? crossed : axis, "vertical axis");
-    check.expect(q / 2 + 1, y, y == g.curve_y[q / 2 + 1] ? crossed : axis, "vertical axis");
+    check.expect(q / 2, y, y == curve[q / 2] ? crossed : axis, "vertical axis");
+    check.expect(q / 2 + 1, y, y == curve[q / 2 + 1] ? crossed : axis, "vertical axis");
   }
   for (int k = 0; k <= 10; ++k) {
     check.expect(q - k, w / 2 - k, {white}, "right arrowhead, upper stroke");
@@ -222,8 +197,8 @@ TEST(TabgraphPicture, SymmetricIntervalShowsAxesMarksAndCurve) {
   }
 
   // Each mark: a thick circle around (X, Y), a tick across the axis, a label under it.
-  for (std::size_t j = 0; j < g.mark_x.size(); ++j) {
-    const int x = g.mark_x[j], y = g.mark_y[j];
+  for (int j = 0; j < 4; ++j) {
+    const int x = mark_x[j], y = mark_y[j];
     for (auto [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}, {3, 0}, {1, 1}, {2, 2}})
       check.expect(x + dx, y + dy, {white, yellow}, "circle of a mark");
     for (int t = w / 2 - 3; t <= w / 2 + 3; ++t) {
@@ -239,12 +214,12 @@ TEST(TabgraphPicture, SymmetricIntervalShowsAxesMarksAndCurve) {
     for (int y = w / 2 + 4; y < 480; ++y) {
       if ((x >= q / 2 && x <= q / 2 + 1) || (x >= q - 11 && y <= w / 2 + 11)) continue;
       bool in_label = false;
-      for (int m : g.mark_x) in_label = in_label || (x >= m && x <= m + 32 && y <= w / 2 + 11);
+      for (int m : mark_x) in_label = in_label || (x >= m && x <= m + 32 && y <= w / 2 + 11);
       if (!in_label) check.expect(x, y, {black}, "below the axis, away from the labels");
     }
-  for (std::size_t j = 0; j < g.mark_x.size(); ++j) {
+  for (int j = 0; j < 4; ++j) {
     int lit = 0;
-    for (int x = g.mark_x[j] + 2; x <= g.mark_x[j] + 32; ++x)
+    for (int x = mark_x[j] + 2; x <= mark_x[j] + 32; ++x)
       for (int y = w / 2 + 4; y <= w / 2 + 11; ++y) lit += p.at(x, y) == white;
     EXPECT_GT(lit, 15) << "label " << labels[j];
   }
@@ -255,12 +230,12 @@ TEST(TabgraphPicture, ZeroSpanPutsItsOneMarkAtTheLeftEdgeAndEnds) {
   const ProgramRun run = run_headless("5\n5\n1\n");
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_TRUE(run.picture);
-  const Graph g = expected_graph(5, 5, 1);
-  ASSERT_EQ(g.samples.size(), 1u);
+  EXPECT_EQ(table_lines(run.out), 1);
   EXPECT_EQ(tick_columns(*run.picture), (std::vector<int>{0, 1}));
-  EXPECT_EQ(g.mark_y[0], 478);  // the value is -max: the bottom edge
+  // The one value, sin(5)/5 = -0.192, is -max: its circle stands on the bottom edge, Y = 478.
   PictureCheck check(*run.picture, test_name());
   check.expect(2, 478, {white, yellow}, "circle of the mark");
+  check.expect(0, 476, {white}, "circle of the mark");
   EXPECT_EQ(count_pixels(*run.picture, yellow), 1);  // one column: the step does not move x
   check.expect(0, 478, {yellow}, "the curve's only pixel");
 }
@@ -272,31 +247,30 @@ TEST(TabgraphPicture, StalledTableMarksOnlyTheSamplesItTabulated) {
   ASSERT_TRUE(run.picture);
   EXPECT_EQ(table_lines(run.out), 1);
   EXPECT_EQ(tick_columns(*run.picture), (std::vector<int>{0, 1}));
-  const Graph g = expected_graph(2, 3, 1);  // the curve does not depend on h
-  EXPECT_EQ(count_pixels(*run.picture, yellow), int(g.curve_y.size()));
-  EXPECT_LE(g.curve_y.size(), 640u);
+  // The curve does not depend on h: steps of 1/639 from 2 to 3 fill the columns from 0 to
+  // 638 or 639 (single-precision steps may end on either side of 3), one pixel each.
+  const int pixels = count_pixels(*run.picture, yellow);
+  EXPECT_GE(pixels, 639);
+  EXPECT_LE(pixels, 640);
+  for (int x = 0; x < 639; ++x) EXPECT_GE(yellow_row(*run.picture, x), 0) << "column " << x;
 }
 
 TEST(TabgraphPicture, MoreThanFiftyOneMarksStillLandAtIncreasingColumns) {
-  // 100 samples (x reaches 2 exactly, then 100): from the 52nd on, j*q no longer fits 16 bits.
+  // 100 samples, x = 1 to 100: from the 52nd on, j * 639 no longer fits 16 bits. Mark j stands
+  // at j * 639 / 99 = 71j / 11, truncated (the shifted a makes b - a a hair under 99, which never
+  // lifts a value across a whole number).
   const ProgramRun run = run_headless("1\n100\n1\n");
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_TRUE(run.picture);
-  const Graph g = expected_graph(1, 100, 1);
-  ASSERT_EQ(g.mark_x.size(), 100u);
   EXPECT_EQ(table_lines(run.out), 100);
   PictureCheck check(*run.picture, test_name());
-  for (std::size_t j = 0; j < g.mark_x.size(); ++j) {
-    const int x = g.mark_x[j];
-    if (j > 0) {
-      EXPECT_GT(x, g.mark_x[j - 1] + 1);
-    }
+  for (int j = 0; j < 100; ++j) {
+    const int x = 71 * j / 11;
     for (int t = w / 2 - 3; t <= w / 2 + 3; ++t) {  // a wrapped j*q would put it off screen
       check.expect(x, t, {white, yellow}, "tick");      // the curve runs close to the axis here
       check.expect(x + 1, t, {white, yellow}, "tick");
     }
   }
-  EXPECT_GT(g.mark_x.back(), 600);
 }
 
 /* ===== A real window ===== */
@@ -364,7 +338,7 @@ class TabgraphWindow : public ::testing::Test {
     server_.emplace();
     ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
     env_ = "DISPLAY=" + server_->display() + " ";
-    std::ofstream(folder_.path() / "in") << input;
+    support::write_file(folder_ / "in", input);
     ChildSetup setup = tabgraph_in(folder_.path());
     // The window system's own libraries (D-Bus, the X libraries SDL loads and unloads) leave
     // allocations behind at exit; in a sanitizer build their leak report is not ours to judge.
@@ -398,7 +372,7 @@ class TabgraphWindow : public ::testing::Test {
   static constexpr const char* input = "-1\n1\n0.5\nk";
   std::optional<Xvfb> server_;
   std::string env_;
-  TempFolder folder_;
+  TempFolder folder_{"tabgraph_window"};
   pid_t tabgraph_ = -1;
 };
 
@@ -416,7 +390,7 @@ TEST_F(TabgraphWindow, ShowsThePictureAndAKeyInItEndsTheProgram) {
     const fs::path shot = folder_.path() / "shot.png";
     int status = 0;
     run_shell(env_ + "import -window " + window + " png:" + shot.string() + " 2>/dev/null", &status);
-    std::optional<RgbImage> image = status == 0 ? graphics::decode_png(read_file(shot)) : std::nullopt;
+    std::optional<RgbImage> image = status == 0 ? support::read_png(shot) : std::nullopt;
     if (image) seen = unscaled(*image);
     if (seen && std::equal(seen->pixels.begin(), seen->pixels.end(), headless.picture->pixels.begin(),
                            [](Rgb a, Rgb b) { return a == b; }))

@@ -1,14 +1,14 @@
 // Conversion to legacy Cyrillic code pages, and the choice of the terminal's character set from
 // the locale, with a locale that the test builds itself.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "child.h"
 #include "console.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -45,29 +45,13 @@ TEST(ToCharset, UnrepresentableAndMalformedBecomeQuestionMarks) {
 }
 
 // Runs fn in a child process with the given environment and returns what it wrote.
-std::string in_child(const std::vector<std::pair<const char*, const char*>>& env,
-                     void (*fn)()) {
-  int fds[2];
-  EXPECT_EQ(pipe(fds), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[0]);
-    for (auto& [k, v] : env) v ? setenv(k, v, 1) : unsetenv(k);
+std::string in_child(const support::EnvChanges& env, void (*fn)()) {
+  const support::ForkedRun run = support::run_forked([fn] {
     fn();
     console::flush();
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string out;
-  char buf[256];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  return out;
+  }, std::nullopt, env);
+  EXPECT_EQ(run.status, 0);
+  return run.out;
 }
 
 void print_charset_and_text() {
@@ -86,8 +70,8 @@ TEST(TerminalCharset, FollowsTheLocale) {
 }
 
 TEST(TerminalCharset, LegacyLocaleGetsItsCodePage) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "console-locale-test";
-  std::filesystem::create_directories(dir);
+  const support::TempFolder folder("console_locale");
+  const std::filesystem::path& dir = folder.path();
   std::string cmd = "localedef -i uk_UA -f CP1251 " + (dir / "uk_UA.CP1251").string() +
                     " >/dev/null 2>&1";
   int rc = std::system(cmd.c_str());
@@ -102,7 +86,6 @@ TEST(TerminalCharset, LegacyLocaleGetsItsCodePage) {
                   {"LANG", "C.UTF-8"}},
                  print_charset_and_text);
   EXPECT_EQ(out, "CP1251:\xc6\xee\xe2\xf2\xe8\xe9\n");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,35 +4,22 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "console.h"
+#include "temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// Each test in a folder of its own, which is the current folder while it runs.
 class TextFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("console-textfile-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  static void put(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  fs::path dir_, old_;
+  void SetUp() override { folder_.enter(); }
+  static void put(const std::string& name, const std::string& bytes) { support::write_file(name, bytes); }
+  static std::string get(const std::string& name) { return support::read_file(name); }
+  support::TempFolder folder_{"console_textfile"};
 };
 
 TEST_F(TextFile, ReadsNumbersAcrossLineEnds) {

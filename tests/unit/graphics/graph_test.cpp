@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "canvas.h"
 #include "console.h"
 #include "output.h"
+#include "pictures.h"
 #include "png_codec.h"
+#include "temp_folder.h"
 
 namespace graphics {
 namespace {
@@ -26,11 +26,8 @@ class Graph : public ::testing::Test {
   void SetUp() override {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    char name[] = "/tmp/graph_test_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder_ = name;
-    old_ = fs::current_path();
-    fs::current_path(folder_);
+    temp_.enter();
+    folder_ = temp_.path();
   }
   void TearDown() override {
     if (current_picture() != nullptr) {
@@ -39,8 +36,6 @@ class Graph : public ::testing::Test {
       testing::internal::GetCapturedStderr();
     }
     graphresult();
-    fs::current_path(old_);
-    fs::remove_all(folder_);
   }
   static void start() {
     std::int16_t driver = detect, mode = 0;
@@ -50,7 +45,8 @@ class Graph : public ::testing::Test {
   }
   static const Canvas& picture() { return *current_picture(); }
 
-  fs::path folder_, old_;
+  support::TempFolder temp_{"graph_test"};
+  fs::path folder_;
 };
 
 TEST_F(Graph, DetectionPicksTheSixteenColourScreen) {
@@ -202,8 +198,7 @@ TEST_F(Graph, ClosingWithoutADisplayWritesThePictureAsPng) {
   const std::string file = std::string(console::program_name()) + ".png";
   EXPECT_NE(said.find(file), std::string::npos) << said;
   EXPECT_EQ(current_picture(), nullptr);
-  std::ifstream in(folder_ / file, std::ios::binary);
-  std::optional<RgbImage> back = decode_png(std::string(std::istreambuf_iterator<char>(in), {}));
+  std::optional<RgbImage> back = support::read_png(folder_ / file);
   ASSERT_TRUE(back);
   ASSERT_EQ(back->width, 640);
   ASSERT_EQ(back->height, 480);

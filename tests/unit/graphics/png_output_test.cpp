@@ -3,13 +3,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "console.h"
 #include "draw.h"
 #include "output.h"
+#include "pictures.h"
 #include "png_codec.h"
+#include "temp_folder.h"
 
 namespace graphics {
 namespace {
@@ -72,21 +72,11 @@ TEST(PngOutput, RefusesBytesThatAreNoPng) {
 class InTemporaryFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/graphics_test_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder_ = name;
-    old_ = fs::current_path();
-    fs::current_path(folder_);
+    temp_.enter();
+    folder_ = temp_.path();
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(folder_);
-  }
-  static std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  fs::path folder_, old_;
+  support::TempFolder temp_{"graphics_test"};
+  fs::path folder_;
 };
 
 TEST_F(InTemporaryFolder, FileOutputWritesThePictureAndSaysWhere) {
@@ -96,7 +86,7 @@ TEST_F(InTemporaryFolder, FileOutputWritesThePictureAndSaysWhere) {
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("picture.png"), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // one line, on a line of its own
-  std::optional<RgbImage> back = decode_png(read(folder_ / "picture.png"));
+  std::optional<RgbImage> back = support::read_png(folder_ / "picture.png");
   ASSERT_TRUE(back);
   expect_same(*back, to_rgb(c));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 1);  // no temporary file left

@@ -1,4 +1,4 @@
-// Running programs from the tests.
+// Child processes for the tests.
 #include "child.h"
 
 #include <fcntl.h>
@@ -10,6 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+namespace support {
+
+namespace {
+
+int status_of(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
+
+}  // namespace
 
 pid_t start_child(const ChildSetup& setup) {
   const pid_t pid = fork();
@@ -43,7 +51,7 @@ int wait_child(pid_t pid, int timeout_ms) {
   for (;;) {
     int status = 0;
     const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (r == pid) return status_of(status);
     if (r < 0) return -1;
     if (std::chrono::steady_clock::now() > until) {
       kill(pid, SIGKILL);
@@ -67,3 +75,43 @@ std::string run_shell(const std::string& command, int* status) {
   if (status) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
   return out;
 }
+
+ForkedRun run_forked(const std::function<void()>& fn, const std::optional<std::string>& input,
+                     const EnvChanges& env, int timeout_s) {
+  ForkedRun run;
+  int out[2], in[2] = {-1, -1};
+  if (pipe(out) != 0 || (input && pipe(in) != 0)) return run;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    if (input) {
+      dup2(in[0], STDIN_FILENO);
+      close(in[0]);
+      close(in[1]);
+    }
+    for (const auto& [name, value] : env) value ? setenv(name, value, 1) : unsetenv(name);
+    alarm(static_cast<unsigned>(timeout_s));  // a child that blocks fails rather than hangs
+    fn();
+    _exit(0);
+  }
+  close(out[1]);
+  if (input) {
+    close(in[0]);
+    for (std::size_t done = 0; done < input->size();) {
+      const ssize_t n = write(in[1], input->data() + done, input->size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    close(in[1]);
+  }
+  char buf[4096];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) run.out.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) == pid) run.status = status_of(status);
+  return run;
+}
+
+}  // namespace support
