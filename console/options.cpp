@@ -1,0 +1,39 @@
+// The command line: --help and --version, and status 2 for any other argument. The programs
+// take no arguments for their work; their dialogue asks for everything.
+#include <cstdlib>
+#include <string_view>
+
+#include "internal.h"
+#include "version.h"
+
+namespace console {
+namespace {
+
+// %s: the program, %s: the argument, %s: the program
+constexpr std::string_view unknown_ukrainian = "%s: невідомий аргумент «%s»; довідка: %s --help\n";
+constexpr std::string_view unknown_russian = "%s: неизвестный аргумент «%s»; справка: %s --help\n";
+
+}  // namespace
+
+void handle_options(int argc, char** argv, std::string_view help) {
+  if (argc < 2) return;
+  // Every argument is checked before any is acted on: "--help --frobnicate" is an error too.
+  std::string_view asked;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg != "--help" && arg != "--version") {
+      const std::string_view text = language() == Language::russian ? unknown_russian : unknown_ukrainian;
+      write_err(format(text, program_name(), detail::quote(arg), program_name()));
+      std::exit(2);
+    }
+    if (asked.empty()) asked = arg;  // the first of them is done
+  }
+  if (asked == "--help")
+    write_out(help);
+  else
+    write_out(format("%s (%s) %s\n", program_name(), detail::project_name, detail::project_version));
+  flush();
+  std::exit(0);
+}
+
+}  // namespace console
