@@ -36,8 +36,19 @@ echo "lintian:"
 lintian --display-info --pedantic --fail-on error,warning "$deb"
 echo "lintian: no error and no warning"
 
+# PIE, the stack protector, RELRO and BIND_NOW, read off the programs. Fortify shows there only
+# in calls whose buffer size the compiler knows, and these programs make none ("only unprotected
+# functions found"); that every compilation had it is read off the build log instead. Control
+# flow protection is not among the flags of this Debian release.
 echo "hardening-check:"
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
-hardening-check "$unpacked"/usr/bin/*
+hardening-check --nofortify --nocfprotection "$unpacked"/usr/bin/*
+compiles=$(grep -cE ' -c \S+\.(c|cpp)$' "$stage/build.log" || true)
+fortified=$(grep -E ' -c \S+\.(c|cpp)$' "$stage/build.log" | grep -- ' -O2 ' | grep -c -- ' -D_FORTIFY_SOURCE=2 ' || true)
+if [ "$compiles" -eq 0 ] || [ "$fortified" -ne "$compiles" ]; then
+  echo "fortify: $fortified of $compiles compilations had -O2 -D_FORTIFY_SOURCE=2" >&2
+  exit 1
+fi
+echo "fortify: all $compiles compilations had -O2 -D_FORTIFY_SOURCE=2"
