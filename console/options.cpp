@@ -22,7 +22,8 @@ void handle_options(int argc, char** argv, std::string_view help) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg != "--help" && arg != "--version") {
-      const std::string_view text = language() == Language::russian ? unknown_russian : unknown_ukrainian;
+      const std::string_view text =
+          language() == Language::russian ? unknown_russian : unknown_ukrainian;
       write_err(format(text, program_name(), detail::quote(arg), program_name()));
       std::exit(2);
     }
@@ -31,7 +32,8 @@ void handle_options(int argc, char** argv, std::string_view help) {
   if (asked == "--help")
     write_out(help);
   else
-    write_out(format("%s (%s) %s\n", program_name(), detail::project_name, detail::project_version));
+    write_out(
+        format("%s (%s) %s\n", program_name(), detail::project_name, detail::project_version));
   flush();
   std::exit(0);
 }
