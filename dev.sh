@@ -4,6 +4,7 @@
 #   ./dev.sh test
 #   ./dev.sh fuzz [seconds]       (each fuzz target for that long, 30 s when not given)
 #   ./dev.sh bench
+#   ./dev.sh package              (the Debian package in dist/, checked with lintian)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,9 +13,11 @@ read -r -a programs <<<"$(sed -n 's/^set(DOSNUM_PROGRAMS \(.*\))$/\1/p' CMakeLis
 
 # Debian packages for the build and the tests; bench adds its own.
 packages=(g++ cmake make pkg-config libgtest-dev libpng-dev libsdl2-dev hershey-fonts-data
-          locales xvfb xfonts-base xauth xdotool imagemagick valgrind)
+          locales xvfb xfonts-base xauth xdotool imagemagick valgrind groff-base)
 bench_packages=(libbenchmark-dev gnuplot-nox time)
 fuzz_packages=(clang libclang-rt-14-dev)
+# package adds these, and then the build dependencies that debian/control names.
+package_packages=(dpkg-dev debhelper lintian devscripts)
 
 install_missing() {
   local missing=()
@@ -28,6 +31,16 @@ install_missing() {
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
     "${missing[@]}" >/dev/null
+}
+
+# Installs debian/control's build dependencies where any is missing.
+install_build_deps() {
+  dpkg-checkbuilddeps >/dev/null 2>&1 && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing the package's build dependencies"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get build-dep -y -qq ./ >/dev/null
 }
 
 # build DIR [cmake options...]
@@ -68,8 +81,13 @@ case "${1:-run}" in
     build build -DDOSNUM_BENCH=ON
     bench/run.sh
     ;;
+  package)
+    install_missing "${package_packages[@]}"
+    install_build_deps
+    packaging/build_deb.sh
+    ;;
   *)
-    echo "usage: ./dev.sh run [$(IFS='|'; echo "${programs[*]}")] | test | fuzz [seconds] | bench" >&2
+    echo "usage: ./dev.sh run [$(IFS='|'; echo "${programs[*]}")] | test | fuzz [seconds] | bench | package" >&2
     exit 2
     ;;
 esac

@@ -28,6 +28,12 @@ void init(const char* program, Language language);
 const char* program_name();
 Language language();
 
+// The command line; call right after init. Without arguments it returns and the dialogue
+// starts. "--help" writes help (UTF-8, in the program's language) and "--version" the program's
+// name and version to standard output, and the program ends with status 0. Any other argument
+// is named in a message on standard error, and the program ends with status 2.
+void handle_options(int argc, char** argv, std::string_view help);
+
 /* ===== Formatting ===== */
 
 // One printf argument. Integers, reals and texts; the conversion in the format says how.

@@ -30,6 +30,8 @@ enum class Message {
   graph_unknown_error,
   png_not_encoded,   // the program, the image library's reason
   picture_written,   // the program, the file
+  // The command line
+  unknown_argument,  // the program, the argument, the program
   // tabgraph
   step_not_positive,  // the program
   step_too_small,     // the abscissa where x stopped

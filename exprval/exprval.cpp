@@ -2,14 +2,32 @@
 // user asks for.
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "console.h"
 
 // Pi to seven decimals, as the exercise takes it.
 constexpr double PI = 3.1415926;
 
-int main() {
+// What --help shows.
+constexpr std::string_view help =
+    "Использование: exprval [--help | --version]\n"
+    "\n"
+    "Вычисляет F(x) = ctg(3a + x) / sqrt(1 + sin^2(x + 1,5 pi)) при x = 1,2876\n"
+    "и a = pi/3 и выводит значение с заданным числом знаков после запятой.\n"
+    "Файлов не читает и не пишет.\n"
+    "\n"
+    "  --help     показать эту справку и завершить работу\n"
+    "  --version  показать название и версию программы и завершить работу\n"
+    "\n"
+    "Коды завершения:\n"
+    "  0  значение выведено\n"
+    "  1  ввод закончился; не удалось записать вывод\n"
+    "  2  неизвестный аргумент\n";
+
+int main(int argc, char** argv) {
   console::init("exprval", console::Language::russian);
+  console::handle_options(argc, argv, help);
 
   console::print("\n**********Программа вычисления значения функции F(x)*********");
 

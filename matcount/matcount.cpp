@@ -2,6 +2,7 @@
 // non-negative elements below the main diagonal and writes the count to zad4.res.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console.h"
 
@@ -31,8 +32,27 @@ std::string dos_text(const std::string& text) {
 
 }  // namespace
 
-int main() {
+// What --help shows.
+constexpr std::string_view help =
+    "Використання: matcount [--help | --version]\n"
+    "\n"
+    "Рахує невід'ємні елементи квадратної матриці під головною діагоналлю.\n"
+    "Матрицю (розмірність до 20) вводять з клавіатури (1) або читають з файлу\n"
+    "zad4.dat у поточній теці (2): спершу розмірність, далі елементи по рядках,\n"
+    "цілі числа від -32768 до 32767. Кількість записано у файл zad4.res (CP1125).\n"
+    "\n"
+    "  --help     показати цю довідку й завершити роботу\n"
+    "  --version  показати назву й версію програми й завершити роботу\n"
+    "\n"
+    "Стан завершення:\n"
+    "  0  кількість показано й записано у zad4.res\n"
+    "  1  введення закінчилося; zad4.dat немає, він неповний, містить не ціле число\n"
+    "     або розмірність понад 20; не вдалося записати zad4.res або вивід\n"
+    "  2  невідомий аргумент\n";
+
+int main(int argc, char** argv) {
   console::init("matcount", console::Language::ukrainian);
+  console::handle_options(argc, argv, help);
   std::int16_t A[N][N] = {};
   int status = 0;
 

@@ -2,6 +2,7 @@
 // from input.txt, printed with as many decimals as the user asks for.
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "console.h"
 
@@ -13,8 +14,28 @@ float F(float x) {
       ((((static_cast<long double>(x) - 2.22) * x + 3.33) * x - 4.44) * x + 5.55) * x - 6.66);
 }
 
-int main() {
+// What --help shows.
+constexpr std::string_view help =
+    "Использование: polyval [--help | --version]\n"
+    "\n"
+    "Вычисляет полином x^5 - 2,22x^4 + 3,33x^3 - 4,44x^2 + 5,55x - 6,66\n"
+    "в двух точках X1 и X2. Спрашивает, сколько знаков после запятой выводить,\n"
+    "и откуда взять точки: из файла input.txt в текущей папке (1; два числа\n"
+    "через пробел или с новой строки) или с клавиатуры (2).\n"
+    "\n"
+    "  --help     показать эту справку и завершить работу\n"
+    "  --version  показать название и версию программы и завершить работу\n"
+    "\n"
+    "Коды завершения:\n"
+    "  0  оба значения выведены\n"
+    "  1  ввод закончился; input.txt не открывается, в нём меньше двух чисел\n"
+    "     или не число; не удалось записать вывод\n"
+    "  2  неизвестный аргумент\n"
+    "  3  арифметическая ошибка (Floating point error), например в точке 1e30\n";
+
+int main(int argc, char** argv) {
   console::init("polyval", console::Language::russian);
+  console::handle_options(argc, argv, help);
 
   // The X of the title, of "X1=" and "X2=" and of the result lines is Latin; the Х of the
   // source question and of the keyboard prompts is Cyrillic.

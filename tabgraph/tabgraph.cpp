@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console.h"
 #include "graph.h"
@@ -37,8 +38,30 @@ int value_y(std::int16_t w, ext y, float max) {
   return pixel(ext(w / 2) - w * y / (2.0f * ext(max)));
 }
 
-int main() {
+// What --help shows.
+constexpr std::string_view help =
+    "Використання: tabgraph [--help | --version]\n"
+    "\n"
+    "Табулює функцію Y = sin(x)/x на проміжку [a, b] з кроком h і малює її графік.\n"
+    "Питає a, b і h та виводить таблицю; клавіша показує графік, друга завершує\n"
+    "роботу.\n"
+    "\n"
+    "Графік відкривається у вікні, коли є дисплей (DISPLAY або WAYLAND_DISPLAY);\n"
+    "інакше його записано у файл tabgraph.png у поточній теці.\n"
+    "\n"
+    "  --help     показати цю довідку й завершити роботу\n"
+    "  --version  показати назву й версію програми й завершити роботу\n"
+    "\n"
+    "Стан завершення:\n"
+    "  0  таблицю й графік показано\n"
+    "  1  введення закінчилося, а очікувалося число; не вдалося записати вивід\n"
+    "     або tabgraph.png\n"
+    "  2  невідомий аргумент\n"
+    "  3  арифметична помилка (Floating point error)\n";
+
+int main(int argc, char** argv) {
   console::init("tabgraph", console::Language::ukrainian);
+  console::handle_options(argc, argv, help);
 
   console::print("Програма табулювання функцii Y на промiжку [a,b] з кроком h\n");
   float a = console::ask_real("\nВведiть значення початку промiжку табуляцii: а = ");

@@ -2,7 +2,8 @@
 # Runs one scripted dialogue of a program and compares what it did with what it should do.
 #   run_case.sh PROGRAM CASE PTY_RUN [PNG_COMPARE]
 # CASE is the path without extension. CASE.in is standard input and CASE.out the whole standard
-# output. Optional: CASE.err (standard error, empty when absent), CASE.status (exit status, 0
+# output. Optional: CASE.args (the program's arguments, one a line; none when absent), CASE.err
+# (standard error, empty when absent), CASE.status (exit status, 0
 # when absent), CASE.files/ (copied into the empty working folder first), CASE.result/ (files the
 # working folder must then hold, byte for byte), CASE.pty (run on a pseudo-terminal; standard
 # error then shows on the terminal too, and CASE.out is the whole screen), CASE.png (the picture
@@ -18,14 +19,16 @@ trap 'rm -rf "$work"' EXIT
 [ -d "$case.files" ] && cp -R "$case.files/." "$work/"
 expected_status=0
 [ -f "$case.status" ] && expected_status=$(tr -d ' \n' < "$case.status")
+args=()
+[ -f "$case.args" ] && mapfile -t args < "$case.args"
 
 cd "$work" || exit 2
 export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 if [ -f "$case.pty" ]; then
-  "$pty_run" "$case.in" ${E2E_WRAPPER:-} "$program" > "$work/.stdout" 2> "$work/.stderr"
+  "$pty_run" "$case.in" ${E2E_WRAPPER:-} "$program" "${args[@]}" > "$work/.stdout" 2> "$work/.stderr"
 else
-  ${E2E_WRAPPER:-} "$program" < "$case.in" > "$work/.stdout" 2> "$work/.stderr"
+  ${E2E_WRAPPER:-} "$program" "${args[@]}" < "$case.in" > "$work/.stdout" 2> "$work/.stderr"
 fi
 status=$?
 
