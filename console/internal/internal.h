@@ -1,6 +1,8 @@
-// Internals shared by the console's files: quoting, the token reader and the terminal state that
-// fault and signal handlers must restore.
+// Internals shared by the console's files: quoting, the token reader, the terminal state that
+// fault and signal handlers must restore, and signals held off.
 #pragma once
+
+#include <signal.h>
 
 #include <string>
 #include <string_view>
@@ -44,10 +46,37 @@ class TokenReader {
 
 TokenReader& stdin_reader();
 
-/* ===== Terminal state ===== */
+/* ===== Terminal state and signals ===== */
 
-// Restores the terminal if a key wait left it in raw mode. Async-signal-safe.
+// Undoes every held change to the terminal (console.h: hold_terminal). Async-signal-safe.
 void restore_terminal() noexcept;
+
+// Holds off, while it lives, every signal that could end or stop the program from outside; they
+// are delivered when it goes. Faults of the program itself (SIGSEGV, SIGFPE...) are not held.
+class SignalsBlocked {
+ public:
+  SignalsBlocked();
+  ~SignalsBlocked();
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// The key wait's raw mode on the terminal fd for its lifetime (terminal.cpp lists the settings);
+// nothing when fd is no terminal.
+class RawMode {
+ public:
+  explicit RawMode(int fd);
+  ~RawMode();
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+
+ private:
+  bool held_ = false;
+};
+
 // Writes out what standard output holds, from a signal handler. Async-signal-safe as far as the
 // interrupted code was not itself appending to the buffer.
 void flush_for_signal() noexcept;
