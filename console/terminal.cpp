@@ -7,6 +7,11 @@
 //   ICANON off   a key is delivered at once, not at the end of a line
 //   ECHO off     the key is not shown
 //   VMIN 1, VTIME 0   read blocks until one byte arrives
+// A question being answered:
+//   NOFLSH on    Ctrl-Z does not throw away what has been typed of the answer. Before the stop
+//                that text is taken out of the terminal, where the shell would read it, and kept;
+//                when the program continues, the question's last line and the text are shown
+//                again, and the reader gets the text before the rest of the answer.
 // ISIG stays on, so Ctrl-C and Ctrl-Z still reach the program.
 #include <signal.h>
 #include <termios.h>
@@ -14,6 +19,7 @@
 
 #include <cassert>
 #include <cerrno>
+#include <cstring>
 
 #include "internal.h"
 
@@ -42,6 +48,9 @@ struct sigaction previous[caught_count];
 
 void on_stop(int);
 void on_end(int);
+void keep_typed() noexcept;
+void show_typed() noexcept;
+void drop_typed() noexcept;
 
 void catch_signal(int sig, void (*handler)(int), struct sigaction* old) {
   struct sigaction act {};
@@ -67,6 +76,7 @@ void remove_handlers() {
 // is put back only once the program has been continued.
 void on_stop(int) {
   const int saved_errno = errno;
+  keep_typed();
   undo_all();
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
@@ -80,6 +90,7 @@ void on_stop(int) {
   sigprocmask(SIG_BLOCK, &stop, nullptr);
   catch_signal(SIGTSTP, on_stop, nullptr);
   redo_all();
+  show_typed();
   errno = saved_errno;
 }
 
@@ -87,6 +98,7 @@ void on_stop(int) {
 // once the handler returns (it is blocked until then).
 void on_end(int sig) {
   const int saved_errno = errno;
+  drop_typed();
   undo_all();
   remove_handlers();
   raise(sig);
@@ -113,6 +125,59 @@ void redo_raw() noexcept {
 }
 
 constexpr TerminalChange raw_change{undo_raw, redo_raw};
+
+/* ===== A question's answer across a stop ===== */
+
+volatile sig_atomic_t asking = 0;
+int answer_fd = -1;
+struct termios answer_mode;  // the settings as the shell left them
+int show_fd = -1;            // where the question was shown: standard output on a terminal
+char prompt[512];            // the question's last line, as it was written
+std::size_t prompt_len = 0;
+char kept[detail::TokenReader::chunk];  // typed before a stop, not yet read
+volatile sig_atomic_t kept_len = 0;
+
+void undo_answer() noexcept { tcsetattr(answer_fd, TCSANOW, &answer_mode); }
+
+void redo_answer() noexcept {
+  if (tcgetattr(answer_fd, &answer_mode) != 0) return;
+  struct termios keeping = answer_mode;
+  keeping.c_lflag |= NOFLSH;
+  tcsetattr(answer_fd, TCSANOW, &keeping);
+}
+
+constexpr TerminalChange answer_change{undo_answer, redo_answer};
+
+// Before a stop: a moment without ICANON makes the unfinished line readable.
+void keep_typed() noexcept {
+  if (!asking) return;
+  struct termios draining = answer_mode;
+  draining.c_lflag |= NOFLSH;
+  draining.c_lflag &= static_cast<tcflag_t>(~ICANON);
+  draining.c_cc[VMIN] = 0;
+  draining.c_cc[VTIME] = 0;
+  if (tcsetattr(answer_fd, TCSANOW, &draining) != 0) return;
+  while (static_cast<std::size_t>(kept_len) < sizeof kept) {
+    const std::size_t room = sizeof kept - static_cast<std::size_t>(kept_len);
+    const ssize_t n = ::read(answer_fd, kept + kept_len, room);
+    if (n <= 0) break;
+    kept_len = kept_len + static_cast<sig_atomic_t>(n);
+  }
+}
+
+// After a stop: the question's last line again, and what was typed if the terminal echoes.
+void show_typed() noexcept {
+  if (!asking) return;
+  if (show_fd >= 0) detail::write_all(show_fd, prompt, prompt_len);
+  if (answer_mode.c_lflag & ECHO)
+    detail::write_all(show_fd >= 0 ? show_fd : answer_fd, kept, static_cast<std::size_t>(kept_len));
+}
+
+// At the end: with NOFLSH the terminal did not throw away the answer typed so far, and it must not
+// reach the shell.
+void drop_typed() noexcept {
+  if (asking) tcflush(answer_fd, TCIFLUSH);
+}
 
 }  // namespace
 
@@ -166,6 +231,40 @@ RawMode::RawMode(int fd) {
 
 RawMode::~RawMode() {
   if (held_) release_terminal(raw_change);
+}
+
+AnswerMode::AnswerMode(int fd, std::string_view question) {
+  struct termios probe;
+  if (tcgetattr(fd, &probe) != 0) return;
+  std::string shown;
+  append_for_terminal(shown, question.substr(question.rfind('\n') + 1));
+  SignalsBlocked quiet;
+  answer_fd = fd;
+  show_fd = isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1;
+  prompt_len = shown.size() <= sizeof prompt ? shown.size() : 0;
+  std::memcpy(prompt, shown.data(), prompt_len);
+  redo_answer();
+  hold_terminal(answer_change);
+  asking = 1;
+  held_ = true;
+}
+
+AnswerMode::~AnswerMode() {
+  if (!held_) return;
+  SignalsBlocked quiet;
+  asking = 0;
+  release_terminal(answer_change);
+}
+
+std::size_t take_kept(char* buf, std::size_t n, std::size_t room) {
+  if (kept_len == 0) return n;
+  SignalsBlocked quiet;
+  const std::size_t k = static_cast<std::size_t>(kept_len);
+  if (k + n > room) return n;  // cannot happen: the buffer holds a kept chunk and a read chunk
+  std::memmove(buf + k, buf, n);
+  std::memcpy(buf, kept, k);
+  kept_len = 0;
+  return k + n;
 }
 
 }  // namespace detail

@@ -28,6 +28,7 @@ void append_for_terminal(std::string& out, std::string_view utf8);
 class TokenReader {
  public:
   static constexpr std::size_t max_token = 256;
+  static constexpr std::size_t chunk = 4096;  // bytes asked of each read
   enum class Status { token, end, failed };
 
   explicit TokenReader(int fd) : fd_(fd) {}
@@ -38,7 +39,7 @@ class TokenReader {
  private:
   bool fill();
   int fd_;
-  char buf_[4096];
+  char buf_[2 * chunk];  // a read, and before it what a stop kept of a typed answer
   std::size_t pos_ = 0, len_ = 0;
   bool end_ = false;
   int errno_ = 0;
@@ -76,6 +77,24 @@ class RawMode {
  private:
   bool held_ = false;
 };
+
+// A question being answered on the terminal fd, for its lifetime: what has been typed of the
+// answer survives Ctrl-Z (terminal.cpp), and after fg the question's last line is shown again.
+// Nothing when fd is no terminal.
+class AnswerMode {
+ public:
+  AnswerMode(int fd, std::string_view question);
+  ~AnswerMode();
+  AnswerMode(const AnswerMode&) = delete;
+  AnswerMode& operator=(const AnswerMode&) = delete;
+
+ private:
+  bool held_ = false;
+};
+
+// Puts what a stop kept of a typed answer before the n bytes just read into buf (of room bytes)
+// and returns the new length. The reader of standard input calls it after each read.
+std::size_t take_kept(char* buf, std::size_t n, std::size_t room);
 
 // Writes out what standard output holds, from a signal handler. Async-signal-safe as far as the
 // interrupted code was not itself appending to the buffer.

@@ -38,6 +38,9 @@ case $mode in
   # The input runs up to a key wait and ends with Ctrl-C there; pty_run fails with 70 when the
   # terminal's settings afterwards differ from those before.
   ctrlc) printf '%b\x03' "$input" > keys; timeout $limit "$pty_run" keys "$bin/$program" > out 2> err ;;
+  # The input runs up to a question or a key wait, where the program then gets SIGHUP.
+  sighup) printf '%b' "$input" > keys
+          timeout $limit "$pty_run" --signal 1 keys "$bin/$program" > out 2> err ;;
   # A reader that stops after one line must not leave the program running.
   head) printf '%b' "$input" | timeout $limit "$bin/$program" 2> err | head -n 1 > out
         got=${PIPESTATUS[1]} ;;

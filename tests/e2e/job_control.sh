@@ -13,6 +13,8 @@ command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 case $case_name in
   key_wait)        program=exprval  before='3\n' partial=''  after='x'     shows='0\.280'        status=0 ;;
   key_wait_graph)  program=tabgraph before='0\n1\n0.5\n' partial='' after='xx' shows='tabgraph\.png' status=0 ;;
+  question_int)    program=exprval  before=''    partial='1' after='0\nx'  shows='^0\.2802816033$' status=0 ;;
+  question_real)   program=polyval  before='3\n2\n' partial='-1,' after='5\n2\nx' shows='X1=-1\.500 равно: -55\.046' status=0 ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 
@@ -40,11 +42,11 @@ wait_for() {
 # Types the keys (printf %b), a line end as Enter, each after the program has gone quiet.
 type_keys() {
   printf '%b' "$1" | while IFS= read -r -n 1 key; do
-    if [ -z "$key" ]; then tmux_ send-keys -t jobs Enter; else tmux_ send-keys -t jobs -l "$key"; fi
+    if [ -z "$key" ]; then tmux_ send-keys -t jobs Enter; else tmux_ send-keys -t jobs -l -- "$key"; fi
     [ -z "$key" ] && sleep 0.3
   done
 }
-run() { tmux_ send-keys -t jobs -l "$1"; tmux_ send-keys -t jobs Enter; }
+run() { tmux_ send-keys -t jobs -l -- "$1"; tmux_ send-keys -t jobs Enter; }
 state() { ps -o stat= -p "$program_pid" 2>/dev/null | tr -d ' '; }
 
 tmux_ new-session -d -s jobs -x 120 -y 50 \
