@@ -23,6 +23,7 @@ if [ "$files" != none ]; then
     short) if [ "$name" = input.txt ]; then printf '1.5\n'; else printf '3\n1 2 3\n4\n'; fi > "$name" ;;
     garbage) printf '2\nодин два\n' > "$name" ;;
     binary) printf '\x7fELF\x02\x01\x01\x00\x00\xff\xfe' > "$name" ;;
+    c1) printf '2\n1\xc2\x9b31m\n' > "$name" ;;
     dir) mkdir "$name" ;;
     digits) head -c 100000000 /dev/zero | tr '\0' '1' > "$name" ;;
   esac
