@@ -130,6 +130,23 @@ std::optional<float> parse_real(std::string_view token);
 std::int16_t ask_int(std::string_view question);
 float ask_real(std::string_view question);
 
+/* ===== Terminal state ===== */
+
+// A change that a part of the program makes to the terminal (the key wait's raw mode, an
+// alternate screen, a hidden cursor). While one is held, the signals that end or stop the
+// program are caught: undo puts the terminal back when the program is stopped (Ctrl-Z) or ends
+// (a signal, an arithmetic fault, exit_with), and redo takes it again when the program continues
+// after a stop. Both run in signal handlers: async-signal-safe calls only (write, tcgetattr,
+// tcsetattr, setting a volatile sig_atomic_t flag). A signal the program ignores stays ignored.
+struct TerminalChange {
+  void (*undo)() noexcept;
+  void (*redo)() noexcept;
+};
+// Holds a change that is now in force; the last held is undone first. At most four at once.
+void hold_terminal(const TerminalChange& change);
+// Undoes the change and lets it go, with signals held off meanwhile.
+void release_terminal(const TerminalChange& change);
+
 /* ===== Keys and screen ===== */
 
 // Waits for one key press without echo; a key that sends several bytes is taken whole. Off a

@@ -23,7 +23,12 @@ T ask(std::string_view question, Parse parse, Message bad) {
   for (;;) {
     write_out(question);
     flush();
-    if (detail::stdin_reader().next(token) != detail::TokenReader::Status::token) {
+    detail::TokenReader::Status status;
+    {
+      detail::AnswerMode answering(STDIN_FILENO, question);
+      status = detail::stdin_reader().next(token);
+    }
+    if (status != detail::TokenReader::Status::token) {
       exit_with(1, message(Message::end_of_input, program_name()));
     }
     if (std::optional<T> value = parse(token)) return *value;

@@ -17,7 +17,9 @@ bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool TokenReader::fill() {
   if (end_) return false;
   for (;;) {
-    ssize_t n = ::read(fd_, buf_, sizeof buf_);
+    ssize_t n = ::read(fd_, buf_, chunk);
+    if (n >= 0 && fd_ == STDIN_FILENO)  // a stop may have kept part of a typed answer
+      n = static_cast<ssize_t>(take_kept(buf_, static_cast<std::size_t>(n), sizeof buf_));
     if (n > 0) {
       pos_ = 0;
       len_ = static_cast<std::size_t>(n);

@@ -1,6 +1,8 @@
-// Internals shared by the console's files: quoting, the token reader and the terminal state that
-// fault and signal handlers must restore.
+// Internals shared by the console's files: quoting, the token reader, the terminal state that
+// fault and signal handlers must restore, and signals held off.
 #pragma once
+
+#include <signal.h>
 
 #include <string>
 #include <string_view>
@@ -26,6 +28,7 @@ void append_for_terminal(std::string& out, std::string_view utf8);
 class TokenReader {
  public:
   static constexpr std::size_t max_token = 256;
+  static constexpr std::size_t chunk = 4096;  // bytes asked of each read
   enum class Status { token, end, failed };
 
   explicit TokenReader(int fd) : fd_(fd) {}
@@ -36,7 +39,7 @@ class TokenReader {
  private:
   bool fill();
   int fd_;
-  char buf_[4096];
+  char buf_[2 * chunk];  // a read, and before it what a stop kept of a typed answer
   std::size_t pos_ = 0, len_ = 0;
   bool end_ = false;
   int errno_ = 0;
@@ -44,10 +47,55 @@ class TokenReader {
 
 TokenReader& stdin_reader();
 
-/* ===== Terminal state ===== */
+/* ===== Terminal state and signals ===== */
 
-// Restores the terminal if a key wait left it in raw mode. Async-signal-safe.
+// Undoes every held change to the terminal (console.h: hold_terminal). Async-signal-safe.
 void restore_terminal() noexcept;
+
+// Holds off, while it lives, every signal that could end or stop the program from outside; they
+// are delivered when it goes. Faults of the program itself (SIGSEGV, SIGFPE...) are not held.
+class SignalsBlocked {
+ public:
+  SignalsBlocked();
+  ~SignalsBlocked();
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// The key wait's raw mode on the terminal fd for its lifetime (terminal.cpp lists the settings);
+// nothing when fd is no terminal.
+class RawMode {
+ public:
+  explicit RawMode(int fd);
+  ~RawMode();
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+
+ private:
+  bool held_ = false;
+};
+
+// A question being answered on the terminal fd, for its lifetime: what has been typed of the
+// answer survives Ctrl-Z (terminal.cpp), and after fg the question's last line is shown again.
+// Nothing when fd is no terminal.
+class AnswerMode {
+ public:
+  AnswerMode(int fd, std::string_view question);
+  ~AnswerMode();
+  AnswerMode(const AnswerMode&) = delete;
+  AnswerMode& operator=(const AnswerMode&) = delete;
+
+ private:
+  bool held_ = false;
+};
+
+// Puts what a stop kept of a typed answer before the n bytes just read into buf (of room bytes)
+// and returns the new length. The reader of standard input calls it after each read.
+std::size_t take_kept(char* buf, std::size_t n, std::size_t room);
+
 // Writes out what standard output holds, from a signal handler. Async-signal-safe as far as the
 // interrupted code was not itself appending to the buffer.
 void flush_for_signal() noexcept;

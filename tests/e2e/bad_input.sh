@@ -23,6 +23,7 @@ if [ "$files" != none ]; then
     short) if [ "$name" = input.txt ]; then printf '1.5\n'; else printf '3\n1 2 3\n4\n'; fi > "$name" ;;
     garbage) printf '2\nодин два\n' > "$name" ;;
     binary) printf '\x7fELF\x02\x01\x01\x00\x00\xff\xfe' > "$name" ;;
+    c1) printf '2\n1\xc2\x9b31m\n' > "$name" ;;
     dir) mkdir "$name" ;;
     digits) head -c 100000000 /dev/zero | tr '\0' '1' > "$name" ;;
   esac
@@ -38,6 +39,9 @@ case $mode in
   # The input runs up to a key wait and ends with Ctrl-C there; pty_run fails with 70 when the
   # terminal's settings afterwards differ from those before.
   ctrlc) printf '%b\x03' "$input" > keys; timeout $limit "$pty_run" keys "$bin/$program" > out 2> err ;;
+  # The input runs up to a question or a key wait, where the program then gets SIGHUP.
+  sighup) printf '%b' "$input" > keys
+          timeout $limit "$pty_run" --signal 1 keys "$bin/$program" > out 2> err ;;
   # A reader that stops after one line must not leave the program running.
   head) printf '%b' "$input" | timeout $limit "$bin/$program" 2> err | head -n 1 > out
         got=${PIPESTATUS[1]} ;;

@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <utmp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,10 +52,18 @@ PtyChild::PtyChild(const std::vector<std::string>& argv, const termios& mode, wi
 
 void PtyChild::start(const std::function<void()>& in_child, const termios& mode, winsize size) {
   termios m = mode;
-  pid_ = forkpty(&master_, nullptr, &m, &size);
-  if (pid_ == 0) in_child();
-  // The slave's settings as the child found them, read through the master side.
-  if (pid_ > 0) tcgetattr(master_, &before_);
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, &m, &size) != 0) return;
+  // The settings the child starts with, read before it runs: once forked, it may change them
+  // before the parent is scheduled again.
+  tcgetattr(master_, &before_);
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(master_);
+    if (login_tty(slave) != 0) _exit(126);
+    in_child();
+  }
+  close(slave);
 }
 
 PtyChild::~PtyChild() {

@@ -3,10 +3,11 @@
 // status (128 + signal when killed), or 70 when the terminal's settings after the run differ
 // from those before it.
 //
-//   pty_run [--delay-ms N] INPUT PROGRAM [ARGS...]
+//   pty_run [--delay-ms N] [--signal N] INPUT PROGRAM [ARGS...]
 //
 // The input is typed a line at a time, each line after the program has been quiet for the delay,
-// so that an answer arrives after its question.
+// so that an answer arrives after its question. With --signal, signal N is sent to the program
+// once it has been quiet after the last line.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -22,13 +23,19 @@
 
 int main(int argc, char** argv) {
   int delay_ms = 150;
+  int signal_number = 0;
   int arg = 1;
-  if (arg + 1 < argc && std::strcmp(argv[arg], "--delay-ms") == 0) {
-    delay_ms = std::atoi(argv[arg + 1]);
-    arg += 2;
+  for (; arg + 1 < argc; arg += 2) {
+    if (std::strcmp(argv[arg], "--delay-ms") == 0) {
+      delay_ms = std::atoi(argv[arg + 1]);
+    } else if (std::strcmp(argv[arg], "--signal") == 0) {
+      signal_number = std::atoi(argv[arg + 1]);
+    } else {
+      break;
+    }
   }
   if (argc - arg < 2) {
-    std::fprintf(stderr, "usage: pty_run [--delay-ms N] INPUT PROGRAM [ARGS...]\n");
+    std::fprintf(stderr, "usage: pty_run [--delay-ms N] [--signal N] INPUT PROGRAM [ARGS...]\n");
     return 64;
   }
   std::ifstream in(argv[arg], std::ios::binary);
@@ -60,6 +67,10 @@ int main(int argc, char** argv) {
   for (const std::string& chunk : chunks) {
     if (!alive) break;
     child.type(chunk);
+    alive = child.drain(delay_ms, shown);
+  }
+  if (alive && signal_number > 0) {
+    kill(child.pid(), signal_number);
     alive = child.drain(delay_ms, shown);
   }
   // A program still waiting after its input has run out would wait for ever.

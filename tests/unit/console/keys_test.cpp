@@ -77,6 +77,23 @@ TEST(WaitKey, SigtermRestoresTheTerminal) {
   EXPECT_TRUE(child.settings_as_before());
 }
 
+// No shell can continue a child on a pty of its own, so Ctrl-Z does not stop it (its process
+// group is orphaned): the wait must go on in raw mode rather than spin in the handler.
+TEST(WaitKey, CtrlZWithNoShellToStopForKeepsWaiting) {
+  PtyChild child(wait_and_report);
+  child.read_until("waiting");
+  usleep(100000);
+  child.type("\x1a");
+  usleep(200000);
+  child.type("k");
+  std::string out = child.read_until("canonical=");
+  EXPECT_NE(out.find("done left=0 echo=1 canonical=1"), std::string::npos) << out;
+  EXPECT_EQ(out.find('k'), std::string::npos) << "the key was echoed: " << out;
+  if (out.find("canonical=") == std::string::npos) kill(child.pid(), SIGKILL);
+  int status = child.wait_status();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST(WaitKey, OffATerminalTakesOneCharacter) {
   // Two waits take "a" and "b"; the number after them is still there to be read.
   // At the end of input the waits return at once.
