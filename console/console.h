@@ -154,9 +154,11 @@ void clear_screen();
 /* ===== Text files ===== */
 
 // Reads whitespace-delimited numbers from a text file named relative to the current directory.
-// LF and CR LF line ends are alike; a DOS end-of-file mark (Ctrl-Z) ends the file. A folder of
-// that name cannot be opened. A failed read
-// leaves a message naming the file, in the program's language, in error().
+// LF and CR LF line ends are alike; a DOS end-of-file mark (Ctrl-Z) ends the file. Only a regular
+// file is opened: a folder, a FIFO or a device of that name is not (nor what a link of that name
+// leads to). A file that cannot be opened leaves the system's reason in error(), except when it
+// is not there; a file larger than 1 MiB opens, but is not read. A failed read leaves a message
+// naming the file, in the program's language, in error().
 class InFile {
  public:
   explicit InFile(std::string name);

@@ -13,16 +13,46 @@
 
 namespace console {
 
+namespace {
+
+// Far more than any input of the programs (a 20 x 20 matrix takes some 3 KB): a larger file is
+// refused without being read.
+constexpr int max_input_size = 1 << 20;
+
+}  // namespace
+
 InFile::InFile(std::string name) : name_(std::move(name)) {
-  fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
-  // A folder opens on Linux but is no text file: it cannot be opened, as on DOS.
+  // Only a regular file is read: a FIFO that nobody writes would hang the open, a device may
+  // never end, and a folder is no text file (it cannot be opened, as on DOS). They are refused
+  // before they are opened, and O_NONBLOCK covers one put there in between.
   struct stat st;
-  if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+  int reason = 0;  // why the file is not read: errno, or 0 for a file that is not regular
+  if (stat(name_.c_str(), &st) != 0) {
+    reason = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    reason = EISDIR;
+  } else if (S_ISREG(st.st_mode)) {
+    fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0) reason = errno;
+  }
+  if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
     ::close(fd_);
     fd_ = -1;
-    errno = EISDIR;
   }
-  if (fd_ >= 0) reader_ = std::make_unique<detail::TokenReader>(fd_);
+  if (fd_ < 0) {
+    // A file that is not there is named so by the programs' own texts.
+    if (reason != ENOENT) {
+      const std::string why =
+          reason ? std::strerror(reason) : std::string(text(Message::not_regular_file));
+      error_ = message(Message::file_not_opened, name_, why);
+    }
+    return;
+  }
+  if (st.st_size > max_input_size) {
+    error_ = message(Message::file_too_large, name_, max_input_size);
+    return;  // open, but no read: each fails with this error
+  }
+  reader_ = std::make_unique<detail::TokenReader>(fd_);
 }
 
 InFile::~InFile() {

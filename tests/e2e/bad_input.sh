@@ -25,6 +25,9 @@ if [ "$files" != none ]; then
     binary) printf '\x7fELF\x02\x01\x01\x00\x00\xff\xfe' > "$name" ;;
     c1) printf '2\n1\xc2\x9b31m\n' > "$name" ;;
     dir) mkdir "$name" ;;
+    fifo) mkfifo "$name" ;;
+    zero) ln -s /dev/zero "$name" ;;
+    locked) printf '1 2' > "$name"; chmod 000 "$name" ;;
     digits) head -c 100000000 /dev/zero | tr '\0' '1' > "$name" ;;
   esac
 fi
@@ -32,8 +35,17 @@ fi
 export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 limit=20
+# nobody: as pipe, but as an unprivileged user (root is one when the tests run as root).
+as_user=()
+if [ "$mode" = nobody ]; then
+  mode=pipe
+  if [ "$(id -u)" = 0 ]; then
+    chown 65534:65534 "$work"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+  fi
+fi
 case $mode in
-  pipe) printf '%b' "$input" | timeout $limit "$bin/$program" > out 2> err ;;
+  pipe) printf '%b' "$input" | timeout $limit "${as_user[@]}" "$bin/$program" > out 2> err ;;
   closed) timeout $limit "$bin/$program" <&- > out 2> err ;;
   full) printf '%b' "$input" | timeout $limit "$bin/$program" > /dev/full 2> err ;;
   # The input runs up to a key wait and ends with Ctrl-C there; pty_run fails with 70 when the

@@ -1,4 +1,5 @@
 // Number files and result files, in a temporary folder of each test's own.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "child.h"
 #include "console.h"
 #include "temp_folder.h"
 
@@ -58,16 +60,73 @@ TEST_F(TextFile, BadContentIsNamedInTheMessage) {
   }
 }
 
-TEST_F(TextFile, MissingAndDirectory) {
-  EXPECT_FALSE(console::InFile("absent.txt").is_open());
+// What opening the file in a child shows: "open", or the error. A child, because a FIFO could
+// hang the open.
+std::string open_in_child(const std::string& name, bool as_nobody = false) {
+  return support::run_forked([&] {
+           if (as_nobody && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                             setresuid(65534, 65534, 65534) != 0))
+             _exit(2);
+           console::InFile f(name);
+           console::print("%s", f.is_open() ? std::string("open") : f.error());
+           console::flush();
+         }).out;
+}
+
+TEST_F(TextFile, OnlyARegularFileIsOpened) {
   fs::create_directory("folder.txt");
-  EXPECT_FALSE(console::InFile("folder.txt").is_open());
+  mkfifo("fifo.txt", 0644);
+  fs::create_symlink("/dev/zero", "zero.txt");
+  fs::create_symlink("fifo.txt", "to_fifo.txt");
+  fs::create_symlink("absent.txt", "dangling.txt");
+  fs::create_symlink("loop.txt", "loop.txt");
+  put("plain.txt", "1");
+  fs::create_symlink("plain.txt", "to_plain.txt");
+  struct Row {
+    const char* name;
+    const char* shown;  // "open", or the error
+  } rows[] = {
+      {"plain.txt", "open"},
+      {"to_plain.txt", "open"},
+      {"absent.txt", ""},  // the programs' own texts say that it is not there
+      {"dangling.txt", ""},
+      {"folder.txt", "folder.txt: не вдалося відкрити файл (Is a directory).\n"},
+      {"fifo.txt", "fifo.txt: не вдалося відкрити файл (не звичайний файл).\n"},
+      {"to_fifo.txt", "to_fifo.txt: не вдалося відкрити файл (не звичайний файл).\n"},
+      {"zero.txt", "zero.txt: не вдалося відкрити файл (не звичайний файл).\n"},
+      {"loop.txt", "loop.txt: не вдалося відкрити файл (Too many levels of symbolic links).\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(open_in_child(r.name), r.shown);
+  }
+}
+
+// Mode 000 keeps out every user but root, who reads it all the same.
+TEST_F(TextFile, UnreadableFileGivesTheSystemsReason) {
   put("locked.txt", "1");
   chmod("locked.txt", 0);
-  console::InFile locked("locked.txt");
-  if (geteuid() != 0) {  // root reads it all the same
-    EXPECT_FALSE(locked.is_open());
+  if (geteuid() != 0) {
+    EXPECT_EQ(open_in_child("locked.txt"),
+              "locked.txt: не вдалося відкрити файл (Permission denied).\n");
+    return;
   }
+  EXPECT_EQ(open_in_child("locked.txt"), "open");
+  chmod(".", 0755);  // the folder, for the unprivileged user
+  EXPECT_EQ(open_in_child("locked.txt", true),
+            "locked.txt: не вдалося відкрити файл (Permission denied).\n");
+}
+
+TEST_F(TextFile, FileFarLargerThanAnyInputIsNotRead) {
+  const std::size_t limit = 1 << 20;
+  put("largest.txt", "7" + std::string(limit - 1, ' '));
+  console::InFile largest("largest.txt");
+  EXPECT_EQ(largest.read_int(), 7);
+  put("larger.txt", "7" + std::string(limit, ' '));
+  console::InFile larger("larger.txt");
+  ASSERT_TRUE(larger.is_open());
+  EXPECT_EQ(larger.read_int(), std::nullopt);
+  EXPECT_EQ(larger.error(), "larger.txt: файл завеликий (понад 1048576 байтів).\n");
 }
 
 TEST_F(TextFile, WriteReplacesWholeAndLeavesNoTemporary) {
