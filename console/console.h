@@ -182,9 +182,11 @@ class InFile {
   std::string error_;
 };
 
-// Replaces the named file with the bytes given, through a temporary file in the same folder and
-// a rename, so the file is either the old one or complete. On failure returns false with a
-// message naming the file in error.
+// Replaces the named file with the bytes given, so that it is either the old one or complete,
+// whatever ends the program meanwhile: the bytes go to an unnamed file of the same folder, which
+// gets the name once they are on the disk. The new file keeps the old one's mode, and its owner
+// where the user may give it. A file the user may not write, or that has no write bit at all, is
+// left alone. On failure returns false with a message naming the file in error.
 bool write_file(const std::string& name, std::string_view bytes, std::string& error);
 
 /* ===== Arithmetic faults ===== */

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <string_view>
@@ -46,6 +47,14 @@ class TokenReader {
 };
 
 TokenReader& stdin_reader();
+
+/* ===== Text files ===== */
+
+// How write_file replaces a file where the file system has no unnamed files: through a temporary
+// file of the folder and a rename, signals held off meanwhile. old: the file replaced, whose
+// owner and mode the new one takes, or null. Returns 0 or errno.
+int write_through_temporary(const std::string& name, std::string_view bytes,
+                            const struct stat* old);
 
 /* ===== Terminal state and signals ===== */
 
