@@ -49,6 +49,7 @@ fi
 case $mode in
   pipe) printf '%b' "$input" | timeout $limit "${as_user[@]}" "$bin/$program" > out 2> err ;;
   closed) timeout $limit "$bin/$program" <&- > out 2> err ;;
+  noout) printf '%b' "$input" | timeout $limit "$bin/$program" >&- 2> err ;;
   full) printf '%b' "$input" | timeout $limit "$bin/$program" > /dev/full 2> err ;;
   # The input runs up to a key wait and ends with Ctrl-C there; pty_run fails with 70 when the
   # terminal's settings afterwards differ from those before.
