@@ -62,7 +62,8 @@ int write_through_temporary(const std::string& name, std::string_view bytes,
 void restore_terminal() noexcept;
 
 // Holds off, while it lives, every signal that could end or stop the program from outside; they
-// are delivered when it goes. Faults of the program itself (SIGSEGV, SIGFPE...) are not held.
+// are delivered when it goes. Faults of the program itself (SIGSEGV, SIGFPE...) are not held,
+// nor the stops of a program in the background that uses the terminal (SIGTTIN, SIGTTOU).
 class SignalsBlocked {
  public:
   SignalsBlocked();

@@ -20,6 +20,9 @@ case $case_name in
                   after='0\nx' shows='^0\.2802816033$' status=0 ;;
   question_real)  program=polyval  before='3\n2\n' at='^X1=$' partial='-1,' \
                   after='5\n2\nx' shows='X1=-1\.500 равно: -55\.046' status=0 ;;
+  # Started with &: the program stops before it changes the terminal, and fg lets it go on.
+  background)     program=exprval  before='' at='' partial='' \
+                  after='4\nx' shows='^0\.2803$' status=0 ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 
@@ -67,7 +70,7 @@ tmux_ new-session -d -s jobs -x 120 -y 50 \
   "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm LC_ALL=C.UTF-8 PS1='$ ' HISTFILE= bash --norc --noprofile -i"
 wait_for '^\$ $'
 run "stty -g > before"
-run "$bin/$program/$program"
+if [ "$case_name" = background ]; then run "$bin/$program/$program &"; else run "$bin/$program/$program"; fi
 shell_pid=$(tmux_ display-message -p -t jobs '#{pane_pid}')
 for _ in $(seq 50); do
   program_pid=$(ps -o pid= --ppid "$shell_pid" | tr -d ' ' | head -n 1)
@@ -76,16 +79,22 @@ for _ in $(seq 50); do
 done
 [ -n "$program_pid" ] || { echo "$program did not start"; screen; exit 1; }
 
-sleep 0.3
-type_keys "$before"
-wait_for "$at"
-sleep 0.3
-type_keys "$partial"
-sleep 0.3
-tmux_ send-keys -t jobs C-z
-wait_for 'Stopped'
 failed=0
+tty=$(ps -o tty= -p "$program_pid" | tr -d ' ')
+if [ "$case_name" != background ]; then
+  sleep 0.3
+  type_keys "$before"
+  wait_for "$at"
+  sleep 0.3
+  type_keys "$partial"
+  sleep 0.3
+  tmux_ send-keys -t jobs C-z
+  wait_for 'Stopped'
+fi
 wait_state '^T' || { echo "the program is not stopped (state $(state))"; failed=1; }
+# The terminal as the shell has it now: nothing of the program's settings.
+stty -F "/dev/$tty" -a | grep -qE -- '-noflsh' ||
+  { echo "the stopped program left its settings on the terminal:"; stty -F "/dev/$tty" -a; failed=1; }
 run "jobs -l > jobs; stty -g > during"
 wait_for '^\$ $'
 grep -q "$program_pid Stopped" jobs || { echo "the shell does not show the job as stopped:"; cat jobs; failed=1; }
@@ -93,9 +102,10 @@ grep -q "$program_pid Stopped" jobs || { echo "the shell does not show the job a
 run "fg"
 wait_state '^S.*\+' || { echo "the program is not waiting in the foreground after fg (state $(state))"; failed=1; }
 sleep 0.3
-if [ -z "$partial" ]; then
+if [ "$case_name" = background ]; then
+  :
+elif [ -z "$partial" ]; then
   # Raw mode again at the key wait.
-  tty=$(ps -o tty= -p "$program_pid" | tr -d ' ')
   stty -F "/dev/$tty" -a | grep -qE -- '-icanon .*-echo ' ||
     { echo "not in raw mode after fg:"; stty -F "/dev/$tty" -a; failed=1; }
 else
