@@ -27,8 +27,8 @@ case $case_name in
 esac
 
 work=$(mktemp -d)
-sock="dosnum_jobs_$$"
-tmux_() { tmux -L "$sock" -f /dev/null "$@"; }
+# A tmux server of its own, its socket in the folder: tmux leaves the file when the server ends.
+tmux_() { tmux -S "$work/tmux.socket" -f /dev/null "$@"; }
 program_pid= shell_pid=
 cleanup() {
   [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
