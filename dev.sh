@@ -13,7 +13,7 @@ read -r -a programs <<<"$(sed -n 's/^set(DOSNUM_PROGRAMS \(.*\))$/\1/p' CMakeLis
 
 # Debian packages for the build and the tests; bench adds its own.
 packages=(g++ cmake make pkg-config libgtest-dev libpng-dev libsdl2-dev hershey-fonts-data
-          locales xvfb xfonts-base xauth xdotool imagemagick valgrind groff-base tmux)
+          locales xvfb xfonts-base xauth xdotool imagemagick valgrind groff-base tmux strace)
 bench_packages=(libbenchmark-dev gnuplot-nox time)
 fuzz_packages=(clang libclang-rt-14-dev)
 # package adds these, and then the build dependencies that debian/control names.

@@ -2,6 +2,8 @@
 // fits the screen. Its keyboard takes the key wait; closing the window counts as a key.
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -78,12 +80,41 @@ const Sdl* load_sdl() {
 // The loaded functions; only called once load_sdl has succeeded.
 const Sdl& sdl() { return loaded_api; }
 
+// The window system's libraries write their own complaints to standard error (Wayland's "error:
+// XDG_RUNTIME_DIR is invalid or not set in the environment." under su or sudo), which are not
+// the user's business: an unreachable display is no display. While SDL runs, standard error
+// goes to /dev/null.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (saved_ >= 0 && dup2(null, STDERR_FILENO) < 0) {
+      ::close(saved_);
+      saved_ = -1;
+    }
+    ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 class Window final : public Output {
  public:
   Window(SDL_Window* window, int scale) : window_(window), scale_(scale) {}
 
   ~Window() override {
     console::FpFaultsPaused quiet;
+    QuietStderr silent;
     sdl().DestroyWindow(window_);
     sdl().QuitSubSystem(SDL_INIT_VIDEO);
     sdl().Quit();
@@ -91,6 +122,7 @@ class Window final : public Output {
 
   void show(const Canvas& canvas) override {
     console::FpFaultsPaused quiet;
+    QuietStderr silent;
     if (!closed_) paint(canvas);
   }
 
@@ -98,6 +130,7 @@ class Window final : public Output {
 
   void wait_key(const Canvas& canvas) override {
     console::FpFaultsPaused quiet;
+    QuietStderr silent;
     if (closed_) return;
     sdl().ShowWindow(window_);
     sdl().RaiseWindow(window_);
@@ -190,6 +223,7 @@ bool start_video() {
 
 std::unique_ptr<Output> open_window(const std::string& title) {
   console::FpFaultsPaused quiet;
+  QuietStderr silent;
   if (load_sdl() == nullptr || !start_video()) return nullptr;
   SDL_Rect usable{0, 0, Canvas::screen_width, Canvas::screen_height};
   sdl().GetDisplayUsableBounds(0, &usable);
