@@ -1,9 +1,11 @@
-// printf-style formatting into a string. Reals go through std::to_chars, which rounds exactly as
-// glibc's printf does and costs a fraction of it.
+// printf-style formatting into a string. Reals with up to nine decimals are converted exactly in
+// integer arithmetic; others go through std::to_chars. Both round as glibc's printf does.
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "console.h"
@@ -22,6 +24,14 @@ int saturating_digits(std::string_view f, std::size_t& p) {
     if (v > max_field) v = max_field;
   }
   return v;
+}
+
+// Length modifiers are read and ignored: the argument's own kind says what it holds.
+bool is_length_modifier(char c) {
+  switch (c) {
+    case 'h': case 'l': case 'L': case 'q': case 'j': case 'z': case 't': return true;
+    default: return false;
+  }
 }
 
 struct Conversion {
@@ -93,6 +103,60 @@ void put_integer(std::string& out, const Conversion& c, long long v) {
   pad(out, unpadded, body, true);
 }
 
+// The most decimals fixed_exact takes: 10^9 times a 53-bit significand fits 128 bits.
+constexpr int max_exact_decimals = 9;
+
+constexpr std::uint32_t powers_of_ten[max_exact_decimals + 1] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// Writes |v| rounded to `decimals` places (0..max_exact_decimals) in fixed notation, without a
+// sign, and returns the end; null when |v| is 2^63 or more. The double is m * 2^e exactly, so
+// |v| * 10^d is the integer m * 10^d shifted by e, and rounding to nearest with ties to even
+// needs only the bits shifted out: the result is the correctly rounded one that printf gives.
+char* fixed_exact(char* p, double v, int decimals) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int e = biased == 0 ? -1074 : biased - 1075;
+  if (e > 10) return nullptr;  // |v| >= 2^63, and the infinities and NaNs
+  __extension__ using Wide = unsigned __int128;
+  const std::uint32_t scale = powers_of_ten[decimals];
+  Wide n;  // |v| * 10^decimals, rounded
+  if (e >= 0) {
+    n = Wide{m << e} * scale;
+  } else if (e < -120) {
+    n = 0;  // below 2^-67 * 10^9: rounds to 0
+  } else {
+    const Wide t = Wide{m} * scale;  // below 2^83
+    const int s = -e;
+    n = t >> s;
+    const Wide rest = t & ((Wide{1} << s) - 1), half = Wide{1} << (s - 1);
+    if (rest > half || (rest == half && (n & 1) != 0)) ++n;
+  }
+  std::uint64_t whole;
+  std::uint32_t part;
+  if (n >> 64 == 0) {
+    const auto n64 = static_cast<std::uint64_t>(n);
+    whole = n64 / scale;
+    part = static_cast<std::uint32_t>(n64 % scale);
+  } else {
+    whole = static_cast<std::uint64_t>(n / scale);
+    part = static_cast<std::uint32_t>(n % scale);
+  }
+  p = std::to_chars(p, p + 20, whole).ptr;
+  if (decimals > 0) {
+    *p = '.';
+    for (int k = decimals; k > 0; --k) {
+      p[k] = static_cast<char>('0' + part % 10);
+      part /= 10;
+    }
+    p += decimals + 1;
+  }
+  return p;
+}
+
 void put_real(std::string& out, const Conversion& c, double v) {
   int precision = c.precision >= 0 ? c.precision : 6;
   // Sign, up to 309 integer digits, the point and the decimals.
@@ -105,12 +169,19 @@ void put_real(std::string& out, const Conversion& c, double v) {
     buf = large.data();
   }
   char* p = buf;
-  if (!std::signbit(v)) {
-    if (c.plus) *p++ = '+';
-    else if (c.space) *p++ = ' ';
+  if (std::signbit(v)) {
+    *p++ = '-';
+  } else if (c.plus) {
+    *p++ = '+';
+  } else if (c.space) {
+    *p++ = ' ';
   }
-  auto r = std::to_chars(p, buf + room, v, std::chars_format::fixed, precision);
-  std::string_view body(buf, static_cast<std::size_t>(r.ptr - buf));
+  char* end = precision <= max_exact_decimals ? fixed_exact(p, v, precision) : nullptr;
+  if (end == nullptr) {
+    if (std::signbit(v)) --p;  // to_chars writes the minus itself
+    end = std::to_chars(p, buf + room, v, std::chars_format::fixed, precision).ptr;
+  }
+  std::string_view body(buf, static_cast<std::size_t>(end - buf));
   if (c.type == 'F') {
     std::string upper(body);
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -166,7 +237,7 @@ void format_to(std::string& out, std::string_view f, std::span<const Arg> args) 
         c.precision = saturating_digits(f, p);
       }
     }
-    while (p < f.size() && std::string_view("hlLqjzt").find(f[p]) != std::string_view::npos) ++p;
+    while (p < f.size() && is_length_modifier(f[p])) ++p;
     if (p >= f.size()) {
       out.append(f.substr(start));
       return;
