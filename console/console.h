@@ -72,13 +72,13 @@ void write_out(std::string_view utf8);
 void write_err(std::string_view utf8);
 void flush();
 
+// write_out of the formatted text.
+void print_formatted(std::string_view fmt, std::span<const Arg> args);
+
 template <class... T>
 void print(std::string_view fmt, const T&... args) {
   const Arg list[] = {Arg(args)..., Arg(0)};
-  thread_local std::string buf;
-  buf.clear();
-  format_to(buf, fmt, std::span<const Arg>(list, sizeof...(T)));
-  write_out(buf);
+  print_formatted(fmt, std::span<const Arg>(list, sizeof...(T)));
 }
 
 template <class... T>

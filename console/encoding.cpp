@@ -166,9 +166,13 @@ std::string from_charset(std::string_view text, const std::string& charset) {
 
 namespace detail {
 
-void append_for_terminal(std::string& out, std::string_view utf8) {
+bool terminal_is_utf8() {
   static const bool utf8_terminal = is_utf8(terminal_charset());
-  if (utf8_terminal) {  // the common case, decided once: a copy
+  return utf8_terminal;
+}
+
+void append_for_terminal(std::string& out, std::string_view utf8) {
+  if (terminal_is_utf8()) {  // the common case, decided once: a copy
     out.append(utf8);
     return;
   }

@@ -109,43 +109,52 @@ constexpr int max_exact_decimals = 9;
 constexpr std::uint32_t powers_of_ten[max_exact_decimals + 1] = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
+// n >> s rounded to nearest, ties to even, for 0 < s; the bits shifted out decide.
+template <class U>
+U shift_rounded(U n, int s) {
+  constexpr int bits = sizeof(U) * 8;
+  if (s >= bits) return s == bits && n > (U{1} << (bits - 1)) ? 1 : 0;
+  const U q = n >> s, rest = n & ((U{1} << s) - 1), half = U{1} << (s - 1);
+  return q + (rest > half || (rest == half && (q & 1) != 0));
+}
+
 // Writes |v| rounded to `decimals` places (0..max_exact_decimals) in fixed notation, without a
 // sign, and returns the end; null when |v| is 2^63 or more. The double is m * 2^e exactly, so
 // |v| * 10^d is the integer m * 10^d shifted by e, and rounding to nearest with ties to even
 // needs only the bits shifted out: the result is the correctly rounded one that printf gives.
+// A float's significand has 24 bits at most, so its product fits 64 bits.
 char* fixed_exact(char* p, double v, int decimals) {
   std::uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
-  const int e = biased == 0 ? -1074 : biased - 1075;
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int e = biased == 0 ? -1074 : biased - 1075;
+  if (biased != 0) m |= std::uint64_t{1} << 52;
   if (e > 10) return nullptr;  // |v| >= 2^63, and the infinities and NaNs
-  __extension__ using Wide = unsigned __int128;
   const std::uint32_t scale = powers_of_ten[decimals];
-  Wide n;  // |v| * 10^decimals, rounded
-  if (e >= 0) {
-    n = Wide{m << e} * scale;
-  } else if (e < -120) {
-    n = 0;  // below 2^-67 * 10^9: rounds to 0
-  } else {
-    const Wide t = Wide{m} * scale;  // below 2^83
-    const int s = -e;
-    n = t >> s;
-    const Wide rest = t & ((Wide{1} << s) - 1), half = Wide{1} << (s - 1);
-    if (rest > half || (rest == half && (n & 1) != 0)) ++n;
+  std::uint64_t whole = 0, part = 0;
+  if (m != 0) {
+    const int zeros = __builtin_ctzll(m);  // the significand's trailing zeros, dropped
+    m >>= zeros;
+    e += zeros;
+    if (e >= 0) m <<= e;  // below 2^63
+    if (std::uint64_t product; !__builtin_mul_overflow(m, std::uint64_t{scale}, &product)) {
+      const std::uint64_t n = e >= 0 ? product : shift_rounded(product, -e);
+      whole = n / scale;
+      part = n % scale;
+    } else {  // a double's long significand: the same in 128 bits, below 2^93
+      __extension__ using Wide = unsigned __int128;
+      const Wide t = Wide{m} * scale;
+      const Wide n = e >= 0 ? t : shift_rounded(t, -e);
+      whole = static_cast<std::uint64_t>(n / scale);
+      part = static_cast<std::uint64_t>(n % scale);
+    }
   }
-  std::uint64_t whole;
-  std::uint32_t part;
-  if (n >> 64 == 0) {
-    const auto n64 = static_cast<std::uint64_t>(n);
-    whole = n64 / scale;
-    part = static_cast<std::uint32_t>(n64 % scale);
+  if (whole < 10) {
+    *p++ = static_cast<char>('0' + whole);
   } else {
-    whole = static_cast<std::uint64_t>(n / scale);
-    part = static_cast<std::uint32_t>(n % scale);
+    p = std::to_chars(p, p + 20, whole).ptr;
   }
-  p = std::to_chars(p, p + 20, whole).ptr;
   if (decimals > 0) {
     *p = '.';
     for (int k = decimals; k > 0; --k) {
@@ -159,6 +168,16 @@ char* fixed_exact(char* p, double v, int decimals) {
 
 void put_real(std::string& out, const Conversion& c, double v) {
   int precision = c.precision >= 0 ? c.precision : 6;
+  // The common case, a plain "%.3f": no padding or sign to place, so straight out.
+  if (c.width == 0 && !c.plus && !c.space && c.type == 'f' && precision <= max_exact_decimals) {
+    char digits[32];  // a sign, 19 digits, the point and 9 decimals
+    char* p = digits;
+    if (std::signbit(v)) *p++ = '-';
+    if (char* end = fixed_exact(p, v, precision)) {
+      out.append(digits, static_cast<std::size_t>(end - digits));
+      return;
+    }
+  }
   // Sign, up to 309 integer digits, the point and the decimals.
   std::size_t room = static_cast<std::size_t>(precision) + 320;
   char small[400];
@@ -200,12 +219,18 @@ void format_to(std::string& out, std::string_view f, std::span<const Arg> args) 
   while (p < f.size()) {
     std::size_t pct = f.find('%', p);
     if (pct == std::string_view::npos) {
-      out.append(f.substr(p));
+      out.append(f.data() + p, f.size() - p);
       return;
     }
-    out.append(f.substr(p, pct - p));
+    out.append(f.data() + p, pct - p);
     std::size_t start = pct;
     p = pct + 1;
+    // The programs' usual "%.3f", read at once.
+    if (p + 2 < f.size() && f[p] == '.' && f[p + 1] >= '0' && f[p + 1] <= '9' && f[p + 2] == 'f') {
+      put_real(out, Conversion{.precision = f[p + 1] - '0', .type = 'f'}, as_real(take()));
+      p += 3;
+      continue;
+    }
     Conversion c;
     for (; p < f.size(); ++p) {
       char ch = f[p];

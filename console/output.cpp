@@ -69,6 +69,20 @@ void write_out(std::string_view utf8) {
   if (out_sink.tty || out_sink.buf.size() >= buffer_limit) flush_sink(out_sink);
 }
 
+void print_formatted(std::string_view fmt, std::span<const Arg> args) {
+  if (!detail::terminal_is_utf8()) {
+    thread_local std::string text;
+    text.clear();
+    format_to(text, fmt, args);
+    write_out(text);
+    return;
+  }
+  // Nothing to convert: formatted straight into the buffer, saving a copy of every table line.
+  if (out_sink.tty < 0) out_sink.tty = isatty(out_sink.fd);
+  format_to(out_sink.buf, fmt, args);
+  if (out_sink.tty || out_sink.buf.size() >= buffer_limit) flush_sink(out_sink);
+}
+
 void write_err(std::string_view utf8) {
   flush();
   std::string encoded;

@@ -18,6 +18,8 @@ std::string quote(std::string_view token);
 
 // Appends UTF-8 text converted to the terminal's character set; pure ASCII is copied as it is.
 void append_for_terminal(std::string& out, std::string_view utf8);
+// True when the terminal takes UTF-8, so that text goes out as it is.
+bool terminal_is_utf8();
 
 /* ===== Tokens ===== */
 
