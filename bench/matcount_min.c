@@ -1,5 +1,6 @@
 /* The floor for matcount: its dialogue in plain C with printf and scanf, writing zad4.res with
-   fprintf. Like the console's screen clear, it clears only a terminal. */
+   fprintf and making it durable with fsync, as matcount does. Like the console's screen clear, it
+   clears only a terminal. */
 #include <stdio.h>
 #include <unistd.h>
 
@@ -62,9 +63,11 @@ int main(void) {
       for (int j = 0; j < i; ++j)
         if (A[i][j] >= 0) ++y;
     printf("\n Елементів невід'ємних під головною діагоналлю:%d", y);
+    /* Made durable before it is reported written, as matcount does: the same bytes, then fsync. */
     FILE* fp = fopen("zad4.res", "w");
     if (!fp) return 1;
     fprintf(fp, "\r\n%s%d", result_cp1125, y);
+    if (fflush(fp) != 0 || fsync(fileno(fp)) != 0) return 1;
     fclose(fp);
     printf("\n Результат в файлі zad4.res ");
   }

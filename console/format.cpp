@@ -1,9 +1,10 @@
 // printf-style formatting into a string. Reals with up to nine decimals are converted exactly in
-// integer arithmetic; others go through std::to_chars. Both round as glibc's printf does.
+// integer arithmetic, others by the C library; both round as glibc's printf does.
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -178,8 +179,8 @@ void put_real(std::string& out, const Conversion& c, double v) {
       return;
     }
   }
-  // Sign, up to 309 integer digits, the point and the decimals.
-  std::size_t room = static_cast<std::size_t>(precision) + 320;
+  // Sign, up to 309 integer digits, the point, the decimals and the C library's closing nul.
+  std::size_t room = static_cast<std::size_t>(precision) + 321;
   char small[400];
   std::string large;
   char* buf = small;
@@ -197,8 +198,12 @@ void put_real(std::string& out, const Conversion& c, double v) {
   }
   char* end = precision <= max_exact_decimals ? fixed_exact(p, v, precision) : nullptr;
   if (end == nullptr) {
-    if (std::signbit(v)) --p;  // to_chars writes the minus itself
-    end = std::to_chars(p, buf + room, v, std::chars_format::fixed, precision).ptr;
+    // The C library's own conversion, which the exact one above reproduces. (std::to_chars
+    // would do too, but it brings in the maths library, which costs every start to load.)
+    // The point is '.': the programs never take LC_NUMERIC from the environment.
+    if (std::signbit(v)) --p;  // the minus comes with the digits
+    const int n = std::snprintf(p, room - static_cast<std::size_t>(p - buf), "%.*f", precision, v);
+    end = p + (n > 0 ? n : 0);
   }
   std::string_view body(buf, static_cast<std::size_t>(end - buf));
   if (c.type == 'F') {

@@ -22,7 +22,7 @@ T ask(std::string_view question, Parse parse, Message bad) {
   std::string token;
   for (;;) {
     write_out(question);
-    flush();
+    detail::flush_for_answer();
     if (detail::stdin_reader().next(token) != detail::TokenReader::Status::token) {
       exit_with(1, message(Message::end_of_input, program_name()));
     }

@@ -1,5 +1,6 @@
 // The two sinks, standard output and standard error. All printing ends here: text is converted
 // to the terminal's character set and written with write(2).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +54,14 @@ bool write_all(int fd, const char* data, std::size_t size) noexcept {
     size -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+void flush_for_answer() {
+  static const bool answers_in_file = [] {
+    struct stat st;
+    return fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode);
+  }();
+  if (!answers_in_file) flush();
 }
 
 void flush_for_signal() noexcept {
