@@ -157,28 +157,44 @@ char* fixed_exact(char* p, double v, int decimals) {
     p = std::to_chars(p, p + 20, whole).ptr;
   }
   if (decimals > 0) {
+    // The decimals from the last, two at a time.
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     *p = '.';
-    for (int k = decimals; k > 0; --k) {
-      p[k] = static_cast<char>('0' + part % 10);
-      part /= 10;
+    char* q = p + 1 + decimals;
+    auto rest = static_cast<std::uint32_t>(part);  // below 10^9
+    int k = decimals;
+    for (; k >= 2; k -= 2) {
+      const std::uint32_t pair = rest % 100;
+      rest /= 100;
+      q -= 2;
+      std::memcpy(q, pairs + 2 * pair, 2);
     }
+    if (k > 0) q[-1] = static_cast<char>('0' + rest);
     p += decimals + 1;
   }
   return p;
 }
 
+// A plain "%.Nf" with few decimals, which needs no padding or sign to place: straight out.
+// False when the value is too large for fixed_exact.
+bool put_fixed(std::string& out, double v, int decimals) {
+  char digits[32];  // a sign, 19 digits, the point and 9 decimals
+  char* p = digits;
+  if (std::signbit(v)) *p++ = '-';
+  char* end = fixed_exact(p, v, decimals);
+  if (end == nullptr) return false;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+  return true;
+}
+
 void put_real(std::string& out, const Conversion& c, double v) {
   int precision = c.precision >= 0 ? c.precision : 6;
-  // The common case, a plain "%.3f": no padding or sign to place, so straight out.
-  if (c.width == 0 && !c.plus && !c.space && c.type == 'f' && precision <= max_exact_decimals) {
-    char digits[32];  // a sign, 19 digits, the point and 9 decimals
-    char* p = digits;
-    if (std::signbit(v)) *p++ = '-';
-    if (char* end = fixed_exact(p, v, precision)) {
-      out.append(digits, static_cast<std::size_t>(end - digits));
-      return;
-    }
-  }
+  if (c.width == 0 && !c.plus && !c.space && c.type == 'f' && precision <= max_exact_decimals &&
+      put_fixed(out, v, precision))
+    return;
   // Sign, up to 309 integer digits, the point, the decimals and the C library's closing nul.
   std::size_t room = static_cast<std::size_t>(precision) + 321;
   char small[400];
@@ -232,7 +248,9 @@ void format_to(std::string& out, std::string_view f, std::span<const Arg> args) 
     p = pct + 1;
     // The programs' usual "%.3f", read at once.
     if (p + 2 < f.size() && f[p] == '.' && f[p + 1] >= '0' && f[p + 1] <= '9' && f[p + 2] == 'f') {
-      put_real(out, Conversion{.precision = f[p + 1] - '0', .type = 'f'}, as_real(take()));
+      const double v = as_real(take());
+      if (!put_fixed(out, v, f[p + 1] - '0'))
+        put_real(out, Conversion{.precision = f[p + 1] - '0', .type = 'f'}, v);
       p += 3;
       continue;
     }
