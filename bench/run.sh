@@ -244,7 +244,8 @@ peak_kb() {
     awk -F': ' '/Maximum resident set size/ {print $2}'
 }
 row() { printf '  %-50s %7s KB %7s KB  %s\n' "$@"; }
-echo "4. Peak memory (maximum resident set size from /usr/bin/time -v; goal: the graph of 10^5 samples at most 8 MB)"
+echo "4. Peak memory (maximum resident set size from /usr/bin/time -v;" \
+  "goal: the graph of 10^5 samples at most 8 MB)"
 printf '  %-50s %10s %10s  %s\n' "run" "program" "reference" ""
 row "tabgraph, table of $lines lines and its graph" \
   "$(peak_kb "$table_in" "$build/tabgraph/tabgraph")" \

@@ -111,7 +111,10 @@ bool append_cp1125(std::string& out, std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     // Code page 1125 has nothing beyond U+FFFF: one to three bytes.
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3 : 0;
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                                                             : 0;
     if (length == 0 || utf8.size() - i < length) return fail();
     char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1Fu : lead & 0x0Fu;
     for (std::size_t k = 1; k < length; ++k) {
@@ -189,9 +192,8 @@ bool named_utf8_or_plain(std::string_view name) {
   std::string_view set = name.substr(dot + 1);
   set = set.substr(0, set.find('@'));
   std::string folded;
-  for (char c : set)
-    if (c != '-' && c != '_')
-      folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;  // ASCII, as code set names are
+  for (char c : set)  // code set names are ASCII
+    if (c != '-' && c != '_') folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   return folded == "utf8";
 }
 

@@ -29,10 +29,7 @@ int saturating_digits(std::string_view f, std::size_t& p) {
 
 // Length modifiers are read and ignored: the argument's own kind says what it holds.
 bool is_length_modifier(char c) {
-  switch (c) {
-    case 'h': case 'l': case 'L': case 'q': case 'j': case 'z': case 't': return true;
-    default: return false;
-  }
+  return c == 'h' || c == 'l' || c == 'L' || c == 'q' || c == 'j' || c == 'z' || c == 't';
 }
 
 struct Conversion {

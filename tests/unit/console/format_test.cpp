@@ -58,7 +58,8 @@ TEST(Format, FewDecimalsAsToCharsAndPrintfGiveThem) {
   // Every float in [0.5, 2) at the table's 3 decimals (carries at 0.9995 and 1.9995, ties at the
   // odd sixteenths), every float in [32, 64) at the labels' 2; negatives and printf on a share.
   auto every_float = [&](float from, float to, int precision) {
-    for (auto bits = std::bit_cast<std::uint32_t>(from); bits < std::bit_cast<std::uint32_t>(to); ++bits) {
+    const auto last = std::bit_cast<std::uint32_t>(to);
+    for (auto bits = std::bit_cast<std::uint32_t>(from); bits < last; ++bits) {
       const float v = std::bit_cast<float>(bits);
       check(v, precision, bits % 4099 == 0);
       if (bits % 7 == 0) check(-v, precision, false);
