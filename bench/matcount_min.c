@@ -1,5 +1,6 @@
 /* The floor for matcount: its dialogue in plain C with printf and scanf, writing zad4.res with
-   fprintf. Like the console's screen clear, it clears only a terminal. */
+   fprintf and replacing it durably, through a temporary file, fsync and rename, as matcount does.
+   Like the console's screen clear, it clears only a terminal. */
 #include <stdio.h>
 #include <unistd.h>
 
@@ -62,10 +63,13 @@ int main(void) {
       for (int j = 0; j < i; ++j)
         if (A[i][j] >= 0) ++y;
     printf("\n Елементів невід'ємних під головною діагоналлю:%d", y);
-    FILE* fp = fopen("zad4.res", "w");
+    /* Replaced whole and durable before it is reported written, as matcount does it: the same
+       bytes into a temporary file, fsync, then the rename over the old one. */
+    FILE* fp = fopen("zad4.res.tmp", "w");
     if (!fp) return 1;
     fprintf(fp, "\r\n%s%d", result_cp1125, y);
-    fclose(fp);
+    if (fflush(fp) != 0 || fsync(fileno(fp)) != 0) return 1;
+    if (fclose(fp) != 0 || rename("zad4.res.tmp", "zad4.res") != 0) return 1;
     printf("\n Результат в файлі zad4.res ");
   }
   printf("\nНатисніть будь-яку клавішу для завершення \n ");

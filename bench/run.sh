@@ -129,7 +129,7 @@ echo "1. The table: $lines lines through a pipe, up to the key wait; median of $
 alternate "$runs" "$prompt_tabgraph" "$table_in" "$build/tabgraph/tabgraph" \
   "$build/bench/tabgraph_min"
 report tabgraph "printf loop" "$table_in" "$build/tabgraph/tabgraph" \
-  "$build/bench/tabgraph_min" "at most 0.60"
+  "$build/bench/tabgraph_min" "at most 0.25 in instructions"
 echo
 
 # ----- 2. The graph -----
@@ -189,7 +189,7 @@ if [ -n "$gnuplot" ]; then
   fi
   echo
   printf '  %-16s %12s   (its fixed cost: one sample)\n' "gnuplot, 1" "$(ms "$m_gp1")"
-  printf '  %-16s %12s   (goal: at least 20)\n' "speed-up" "$(ratio "$m_gp" "$m_tab")"
+  printf '  %-16s %12s   (goal: at least 100)\n' "speed-up" "$(ratio "$m_gp" "$m_tab")"
   printf '  %-16s %12s   (gnuplot less its fixed cost)\n' "net speed-up" \
     "$(ratio "$((m_gp - m_gp1))" "$m_tab")"
   echo
@@ -215,7 +215,7 @@ for d in "${dialogues[@]}"; do
   [ "$program" = tabgraph ] && until=$prompt_tabgraph
   MEASURE_OPTS=-1 alternate "$startup_runs" "$until" "$cases/$case.in" "$prog" "$floor"
   echo " $program ($case)"
-  report "$program" "C floor" "$cases/$case.in" "$prog" "$floor" "at most 1.30"
+  report "$program" "C floor" "$cases/$case.in" "$prog" "$floor" "at most 1.10 in time"
 done
 # SDL must cost nothing before initgraph: the dynamic loader's log of a table-only dialogue,
 # with a display named (none is there, so the picture still goes to a file), shows when the
@@ -244,7 +244,8 @@ peak_kb() {
     awk -F': ' '/Maximum resident set size/ {print $2}'
 }
 row() { printf '  %-50s %7s KB %7s KB  %s\n' "$@"; }
-echo "4. Peak memory (maximum resident set size from /usr/bin/time -v)"
+echo "4. Peak memory (maximum resident set size from /usr/bin/time -v;" \
+  "goal: the graph of 10^5 samples at most 8 MB)"
 printf '  %-50s %10s %10s  %s\n' "run" "program" "reference" ""
 row "tabgraph, table of $lines lines and its graph" \
   "$(peak_kb "$table_in" "$build/tabgraph/tabgraph")" \

@@ -71,20 +71,21 @@ std::string format(std::string_view fmt, const T&... args) {
 /* ===== Output ===== */
 
 // Writes UTF-8 text to standard output or standard error, converted to the terminal's character
-// set. Standard output is fully buffered off a terminal; everything is flushed before input is
-// read, before a key wait, before an error message and at exit. Output that cannot be written
-// ends the program with a message and status 1.
+// set. Standard output is fully buffered off a terminal; everything is flushed before a question
+// is answered (unless the answers come from a regular file, which holds them already), before a
+// key wait, before an error message and at exit. Output that cannot be written ends the program
+// with a message and status 1.
 void write_out(std::string_view utf8);
 void write_err(std::string_view utf8);
 void flush();
 
+// write_out of the printf-style format with its arguments.
+void print_formatted(std::string_view fmt, std::span<const Arg> args);
+
 template <class... T>
 void print(std::string_view fmt, const T&... args) {
   const Arg list[] = {Arg(args)..., Arg(0)};
-  thread_local std::string buf;
-  buf.clear();
-  format_to(buf, fmt, std::span<const Arg>(list, sizeof...(T)));
-  write_out(buf);
+  print_formatted(fmt, std::span<const Arg>(list, sizeof...(T)));
 }
 
 template <class... T>

@@ -3,7 +3,6 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -63,6 +62,75 @@ void convert(iconv_t cd, std::string_view in, std::string& out) {
   out.append(chunk, static_cast<std::size_t>(dst - chunk));
 }
 
+// Code page 1125, the Ukrainian DOS code page, built in: matcount writes its result file in it,
+// and loading iconv's module for that one line costs more than the rest of the dialogue. The
+// characters of bytes 0x80 to 0xFF; the bytes below are ASCII.
+constexpr char16_t cp1125_high[128] = {
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+    0x0401, 0x0451, 0x0490, 0x0491, 0x0404, 0x0454, 0x0406, 0x0456,
+    0x0407, 0x0457, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
+};
+
+bool is_cp1125(const std::string& charset) {
+  return charset.size() == 6 && (charset[0] == 'C' || charset[0] == 'c') &&
+         (charset[1] == 'P' || charset[1] == 'p') && charset.compare(2, 4, "1125") == 0;
+}
+
+// The byte of a character in code page 1125, or -1 when the code page lacks it.
+int cp1125_byte(char32_t c) {
+  if (c < 0x80) return static_cast<int>(c);
+  if (c >= 0x410 && c < 0x440) return 0x80 + static_cast<int>(c - 0x410);  // А to п
+  if (c >= 0x440 && c < 0x450) return 0xE0 + static_cast<int>(c - 0x440);  // р to я
+  for (int k = 0; k < 128; ++k)
+    if (cp1125_high[k] == c) return 0x80 + k;
+  return -1;
+}
+
+// Appends the UTF-8 text in code page 1125 and returns true; or returns false, out as it was,
+// when the text is malformed or has a character that the code page lacks (which iconv then
+// transliterates or makes '?').
+bool append_cp1125(std::string& out, std::string_view utf8) {
+  const std::size_t start = out.size();
+  auto fail = [&] {
+    out.resize(start);
+    return false;
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    // Code page 1125 has nothing beyond U+FFFF: one to three bytes.
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                                                             : 0;
+    if (length == 0 || utf8.size() - i < length) return fail();
+    char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1Fu : lead & 0x0Fu;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) return fail();
+      c = c << 6 | (next & 0x3Fu);
+    }
+    if (length == 3 && (c < 0x800 || (c >= 0xD800 && c < 0xE000))) return fail();
+    const int byte = cp1125_byte(c);
+    if (byte < 0) return fail();
+    out += static_cast<char>(byte);
+    i += length;
+  }
+  return true;
+}
+
 // One cached descriptor per direction and character set.
 struct Converter {
   std::string from, to;
@@ -82,6 +150,7 @@ struct Converter {
 // pure ASCII are copied; a set iconv does not know gets the text as it is.
 void append_in_charset(std::string& out, std::string_view utf8, const std::string& charset,
                        Converter& conv) {
+  if (is_cp1125(charset) && append_cp1125(out, utf8)) return;
   if (is_utf8(charset) || all_ascii(utf8) || !conv.open("UTF-8", charset + "//TRANSLIT")) {
     out.append(utf8);
     return;
@@ -123,9 +192,8 @@ bool named_utf8_or_plain(std::string_view name) {
   std::string_view set = name.substr(dot + 1);
   set = set.substr(0, set.find('@'));
   std::string folded;
-  for (char c : set)
-    if (c != '-' && c != '_')
-      folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char c : set)  // code set names are ASCII
+    if (c != '-' && c != '_') folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   return folded == "utf8";
 }
 
@@ -166,9 +234,13 @@ std::string from_charset(std::string_view text, const std::string& charset) {
 
 namespace detail {
 
-void append_for_terminal(std::string& out, std::string_view utf8) {
+bool terminal_is_utf8() {
   static const bool utf8_terminal = is_utf8(terminal_charset());
-  if (utf8_terminal) {  // the common case, decided once: a copy
+  return utf8_terminal;
+}
+
+void append_for_terminal(std::string& out, std::string_view utf8) {
+  if (terminal_is_utf8()) {  // the common case, decided once: a copy
     out.append(utf8);
     return;
   }

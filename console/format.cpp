@@ -1,9 +1,12 @@
-// printf-style formatting into a string. Reals go through std::to_chars, which rounds exactly as
-// glibc's printf does and costs a fraction of it.
+// printf-style formatting into a string. Reals with up to nine decimals are converted exactly in
+// integer arithmetic, others by the C library; both round as glibc's printf does.
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "console.h"
@@ -22,6 +25,11 @@ int saturating_digits(std::string_view f, std::size_t& p) {
     if (v > max_field) v = max_field;
   }
   return v;
+}
+
+// Length modifiers are read and ignored: the argument's own kind says what it holds.
+bool is_length_modifier(char c) {
+  return c == 'h' || c == 'l' || c == 'L' || c == 'q' || c == 'j' || c == 'z' || c == 't';
 }
 
 struct Conversion {
@@ -93,10 +101,99 @@ void put_integer(std::string& out, const Conversion& c, long long v) {
   pad(out, unpadded, body, true);
 }
 
+// The most decimals fixed_exact takes: 10^9 times a 53-bit significand fits 128 bits.
+constexpr int max_exact_decimals = 9;
+
+constexpr std::uint32_t powers_of_ten[max_exact_decimals + 1] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// n >> s rounded to nearest, ties to even, for 0 < s; the bits shifted out decide.
+template <class U>
+U shift_rounded(U n, int s) {
+  constexpr int bits = sizeof(U) * 8;
+  if (s >= bits) return s == bits && n > (U{1} << (bits - 1)) ? 1 : 0;
+  const U q = n >> s, rest = n & ((U{1} << s) - 1), half = U{1} << (s - 1);
+  return q + (rest > half || (rest == half && (q & 1) != 0));
+}
+
+// Writes |v| rounded to `decimals` places (0..max_exact_decimals) in fixed notation, without a
+// sign, and returns the end; null when |v| is 2^63 or more. The double is m * 2^e exactly, so
+// |v| * 10^d is the integer m * 10^d shifted by e, and rounding to nearest with ties to even
+// needs only the bits shifted out: the result is the correctly rounded one that printf gives.
+// A float's significand has 24 bits at most, so its product fits 64 bits.
+char* fixed_exact(char* p, double v, int decimals) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int e = biased == 0 ? -1074 : biased - 1075;
+  if (biased != 0) m |= std::uint64_t{1} << 52;
+  if (e > 10) return nullptr;  // |v| >= 2^63, and the infinities and NaNs
+  const std::uint32_t scale = powers_of_ten[decimals];
+  std::uint64_t whole = 0, part = 0;
+  if (m != 0) {
+    const int zeros = __builtin_ctzll(m);  // the significand's trailing zeros, dropped
+    m >>= zeros;
+    e += zeros;
+    if (e >= 0) m <<= e;  // below 2^63
+    if (std::uint64_t product; !__builtin_mul_overflow(m, std::uint64_t{scale}, &product)) {
+      const std::uint64_t n = e >= 0 ? product : shift_rounded(product, -e);
+      whole = n / scale;
+      part = n % scale;
+    } else {  // a double's long significand: the same in 128 bits, below 2^93
+      __extension__ using Wide = unsigned __int128;
+      const Wide t = Wide{m} * scale;
+      const Wide n = e >= 0 ? t : shift_rounded(t, -e);
+      whole = static_cast<std::uint64_t>(n / scale);
+      part = static_cast<std::uint64_t>(n % scale);
+    }
+  }
+  if (whole < 10) {
+    *p++ = static_cast<char>('0' + whole);
+  } else {
+    p = std::to_chars(p, p + 20, whole).ptr;
+  }
+  if (decimals > 0) {
+    // The decimals from the last, two at a time.
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    *p = '.';
+    char* q = p + 1 + decimals;
+    auto rest = static_cast<std::uint32_t>(part);  // below 10^9
+    int k = decimals;
+    for (; k >= 2; k -= 2) {
+      const std::uint32_t pair = rest % 100;
+      rest /= 100;
+      q -= 2;
+      std::memcpy(q, pairs + 2 * pair, 2);
+    }
+    if (k > 0) q[-1] = static_cast<char>('0' + rest);
+    p += decimals + 1;
+  }
+  return p;
+}
+
+// A plain "%.Nf" with few decimals, which needs no padding or sign to place: straight out.
+// False when the value is too large for fixed_exact.
+bool put_fixed(std::string& out, double v, int decimals) {
+  char digits[32];  // a sign, 19 digits, the point and 9 decimals
+  char* p = digits;
+  if (std::signbit(v)) *p++ = '-';
+  char* end = fixed_exact(p, v, decimals);
+  if (end == nullptr) return false;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+  return true;
+}
+
 void put_real(std::string& out, const Conversion& c, double v) {
   int precision = c.precision >= 0 ? c.precision : 6;
-  // Sign, up to 309 integer digits, the point and the decimals.
-  std::size_t room = static_cast<std::size_t>(precision) + 320;
+  if (c.width == 0 && !c.plus && !c.space && c.type == 'f' && precision <= max_exact_decimals &&
+      put_fixed(out, v, precision))
+    return;
+  // Sign, up to 309 integer digits, the point, the decimals and the C library's closing nul.
+  std::size_t room = static_cast<std::size_t>(precision) + 321;
   char small[400];
   std::string large;
   char* buf = small;
@@ -105,12 +202,23 @@ void put_real(std::string& out, const Conversion& c, double v) {
     buf = large.data();
   }
   char* p = buf;
-  if (!std::signbit(v)) {
-    if (c.plus) *p++ = '+';
-    else if (c.space) *p++ = ' ';
+  if (std::signbit(v)) {
+    *p++ = '-';
+  } else if (c.plus) {
+    *p++ = '+';
+  } else if (c.space) {
+    *p++ = ' ';
   }
-  auto r = std::to_chars(p, buf + room, v, std::chars_format::fixed, precision);
-  std::string_view body(buf, static_cast<std::size_t>(r.ptr - buf));
+  char* end = precision <= max_exact_decimals ? fixed_exact(p, v, precision) : nullptr;
+  if (end == nullptr) {
+    // The C library's own conversion, which the exact one above reproduces. (std::to_chars
+    // would do too, but it brings in the maths library, which costs every start to load.)
+    // The point is '.': the programs never take LC_NUMERIC from the environment.
+    if (std::signbit(v)) --p;  // the minus comes with the digits
+    const int n = std::snprintf(p, room - static_cast<std::size_t>(p - buf), "%.*f", precision, v);
+    end = p + (n > 0 ? n : 0);
+  }
+  std::string_view body(buf, static_cast<std::size_t>(end - buf));
   if (c.type == 'F') {
     std::string upper(body);
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -129,12 +237,20 @@ void format_to(std::string& out, std::string_view f, std::span<const Arg> args) 
   while (p < f.size()) {
     std::size_t pct = f.find('%', p);
     if (pct == std::string_view::npos) {
-      out.append(f.substr(p));
+      out.append(f.data() + p, f.size() - p);
       return;
     }
-    out.append(f.substr(p, pct - p));
+    out.append(f.data() + p, pct - p);
     std::size_t start = pct;
     p = pct + 1;
+    // The programs' usual "%.3f", read at once.
+    if (p + 2 < f.size() && f[p] == '.' && f[p + 1] >= '0' && f[p + 1] <= '9' && f[p + 2] == 'f') {
+      const double v = as_real(take());
+      if (!put_fixed(out, v, f[p + 1] - '0'))
+        put_real(out, Conversion{.precision = f[p + 1] - '0', .type = 'f'}, v);
+      p += 3;
+      continue;
+    }
     Conversion c;
     for (; p < f.size(); ++p) {
       char ch = f[p];
@@ -166,7 +282,7 @@ void format_to(std::string& out, std::string_view f, std::span<const Arg> args) 
         c.precision = saturating_digits(f, p);
       }
     }
-    while (p < f.size() && std::string_view("hlLqjzt").find(f[p]) != std::string_view::npos) ++p;
+    while (p < f.size() && is_length_modifier(f[p])) ++p;
     if (p >= f.size()) {
       out.append(f.substr(start));
       return;

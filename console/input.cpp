@@ -22,7 +22,7 @@ T ask(std::string_view question, Parse parse, Message bad) {
   std::string token;
   for (;;) {
     write_out(question);
-    flush();
+    detail::flush_for_answer();
     detail::TokenReader::Status status;
     {
       detail::AnswerMode answering(STDIN_FILENO, question);

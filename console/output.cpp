@@ -1,5 +1,6 @@
 // The two sinks, standard output and standard error. All printing ends here: text is converted
 // to the terminal's character set and written with write(2).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,6 +56,14 @@ bool write_all(int fd, const char* data, std::size_t size) noexcept {
   return true;
 }
 
+void flush_for_answer() {
+  static const bool answers_in_file = [] {
+    struct stat st;
+    return fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode);
+  }();
+  if (!answers_in_file) flush();
+}
+
 void flush_for_signal() noexcept {
   if (!out_sink.buf.empty()) write_all(out_sink.fd, out_sink.buf.data(), out_sink.buf.size());
   out_sink.buf.clear();
@@ -66,6 +75,20 @@ void write_out(std::string_view utf8) {
   if (out_sink.tty < 0) out_sink.tty = isatty(out_sink.fd);
   detail::append_for_terminal(out_sink.buf, utf8);
   // On a terminal the user sees each message as it is written; elsewhere it is sent in blocks.
+  if (out_sink.tty || out_sink.buf.size() >= buffer_limit) flush_sink(out_sink);
+}
+
+void print_formatted(std::string_view fmt, std::span<const Arg> args) {
+  if (!detail::terminal_is_utf8()) {
+    thread_local std::string text;
+    text.clear();
+    format_to(text, fmt, args);
+    write_out(text);
+    return;
+  }
+  // Nothing to convert: formatted straight into the buffer, saving a copy of every table line.
+  if (out_sink.tty < 0) out_sink.tty = isatty(out_sink.fd);
+  format_to(out_sink.buf, fmt, args);
   if (out_sink.tty || out_sink.buf.size() >= buffer_limit) flush_sink(out_sink);
 }
 

@@ -31,8 +31,10 @@ int main(int argc, char** argv) {
 
   console::print("\n**********Программа вычисления значения функции F(x)*********");
 
+  // Both operands are constants, so the compiler evaluates the whole expression, rounding as the
+  // run would (a constant cannot overflow): the maths library is then not even loaded.
   const float x = 1.2876f;
-  const float a = console::single(static_cast<long double>(PI) / 3.0f);
+  const float a = static_cast<float>(static_cast<long double>(PI) / 3.0f);
 
   const std::int16_t epsilon =
       console::ask_int("\nСколько знаков после запятой вывести на экран     ");

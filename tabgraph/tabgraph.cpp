@@ -21,7 +21,7 @@ ext F(float x) {
 
 // A real pixel coordinate truncated toward zero. Values past the 16-bit range, far off the
 // screen either way, are held at its ends rather than wrapped.
-int pixel(ext v) { return int(std::trunc(std::clamp(v, ext(-32768), ext(32767)))); }
+int pixel(ext v) { return int(std::clamp(v, ext(-32768), ext(32767))); }  // int() truncates
 
 // Column of mark j: j*q*h/(b - a), with j*q an exact integer. A zero span (the shifted a equals
 // b) has its one mark at the left edge instead of dividing 0 by 0.

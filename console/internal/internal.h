@@ -21,6 +21,15 @@ std::string quote(std::string_view token);
 
 // Appends UTF-8 text converted to the terminal's character set; pure ASCII is copied as it is.
 void append_for_terminal(std::string& out, std::string_view utf8);
+// True when the terminal takes UTF-8, so that text goes out as it is.
+bool terminal_is_utf8();
+
+/* ===== Output ===== */
+
+// Sends standard output on before an answer is read, so that the question is seen; not when
+// standard input is a regular file, which holds the answers already and so needs no one to read
+// the question first: the dialogue then goes out in blocks, as a C program's would.
+void flush_for_answer();
 
 /* ===== Tokens ===== */
 

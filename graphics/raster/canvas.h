@@ -13,6 +13,8 @@ using Color = std::uint8_t;  // a palette index, 0..15
 struct Point {
   int x = 0;
   int y = 0;
+
+  friend bool operator==(const Point&, const Point&) = default;
 };
 
 class Canvas {
@@ -39,6 +41,7 @@ class Canvas {
   // A run of pixels on one row, already inside the canvas: x0 <= x1, both in range.
   void fill_row(int y, int x0, int x1, Color color);
   const Color* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  Color* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
 
   // The standard colour an index is shown in; all indices show themselves until remapped.
   Color shown_as(Color index) const { return shown_as_[index & 15]; }

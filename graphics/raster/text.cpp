@@ -33,7 +33,11 @@ long long floor_div(long long a, long long b) { return a / b - (a % b != 0 && (a
 // pixels, so setting these pixels draws exactly what the strokes would; labels repeat a few
 // glyphs many times over.
 struct Stamp {
-  int dx, dy;
+  struct Pixel {
+    int dx, dy;
+  };
+  std::vector<Pixel> pixels;
+  int x_min = 0, x_max = 0, y_min = 0, y_max = 0;  // a box around the pixels
 };
 
 class StampCache {
@@ -43,7 +47,7 @@ class StampCache {
     return s.den_x <= 64 && s.den_y <= 64 && s.num_x <= 4 * s.den_x && s.num_y <= 4 * s.den_y;
   }
 
-  const std::vector<Stamp>& stamp(const Font& font, const Glyph& g, int phase, const TextScale& s) {
+  const Stamp& stamp(const Font& font, const Glyph& g, int phase, const TextScale& s) {
     if (s.num_x != scale_.num_x || s.den_x != scale_.den_x || s.num_y != scale_.num_y ||
         s.den_y != scale_.den_y || s.vertical != scale_.vertical || &font != font_) {
       scale_ = s;
@@ -57,7 +61,7 @@ class StampCache {
 
  private:
   // Draws the strokes in the screen's orientation on a scratch canvas just large enough.
-  static std::vector<Stamp> make(const Font& font, const Glyph& g, int phase, const TextScale& s) {
+  static Stamp make(const Font& font, const Glyph& g, int phase, const TextScale& s) {
     auto screen = [&](int x, int y) {
       const long long along =
           floor_div(2LL * phase + 2LL * (x - g.left) * s.num_x + s.den_x, 2LL * s.den_x);
@@ -78,17 +82,21 @@ class StampCache {
     };
     for (const Segment& seg : g.segments)
       draw_line(scratch, on_scratch(screen(seg.x0, seg.y0)), on_scratch(screen(seg.x1, seg.y1)), Pen{});
-    std::vector<Stamp> pixels;
+    Stamp stamp;
     for (int y = 0; y < scratch.height(); ++y)
       for (int x = 0; x < scratch.width(); ++x)
         if (scratch.get(x, y) != 0)
-          pixels.push_back({static_cast<int>(x + x_min), static_cast<int>(y + y_min)});
-    return pixels;
+          stamp.pixels.push_back({static_cast<int>(x + x_min), static_cast<int>(y + y_min)});
+    stamp.x_min = static_cast<int>(x_min);
+    stamp.x_max = static_cast<int>(x_max);
+    stamp.y_min = static_cast<int>(y_min);
+    stamp.y_max = static_cast<int>(y_max);
+    return stamp;
   }
 
   TextScale scale_{0, 0, 0, 0};
   const Font* font_ = nullptr;
-  std::vector<std::optional<std::vector<Stamp>>> stamps_;  // [glyph * den_x + phase]
+  std::vector<std::optional<Stamp>> stamps_;  // [glyph * den_x + phase]
 };
 
 }  // namespace
@@ -117,7 +125,16 @@ void draw_text(Canvas& canvas, Point top_left, std::string_view text, Color colo
       const long long whole = floor_div(start, scale.den_x);
       const int phase = static_cast<int>(start - whole * scale.den_x);
       const long long cx = scale.vertical ? x0 : x0 + whole, cy = scale.vertical ? y0 - whole : y0;
-      for (const Stamp& p : cache.stamp(font, g, phase, scale)) plot(cx + p.dx, cy + p.dy);
+      const Stamp& stamp = cache.stamp(font, g, phase, scale);
+      if (cx + stamp.x_min >= 0 && cy + stamp.y_min >= 0 && cx + stamp.x_max < canvas.width() &&
+          cy + stamp.y_max < canvas.height()) {
+        // Wholly on the canvas, as labels mostly are: no pixel needs a check.
+        Color* const origin = canvas.row(static_cast<int>(cy)) + cx;
+        const Color ink = color & 15;
+        for (const Stamp::Pixel& p : stamp.pixels) origin[p.dy * canvas.width() + p.dx] = ink;
+      } else {
+        for (const Stamp::Pixel& p : stamp.pixels) plot(cx + p.dx, cy + p.dy);
+      }
       advance += g.right - g.left;
     }
     return;

@@ -16,6 +16,8 @@ struct TextScale {
   int num_y = 1;
   int den_y = 3;
   bool vertical = false;  // upright text reads left to right; vertical text reads upwards
+
+  friend bool operator==(const TextScale&, const TextScale&) = default;
 };
 
 // Draws text in thin solid strokes, the top left corner of its first letter (the top of the

@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "canvas.h"
 #include "console.h"
@@ -25,6 +26,65 @@ struct TextSettings {
   int mult_x = 1, div_x = 1, mult_y = 1, div_y = 1;
 };
 
+// A shape drawn again in the colour that every shape since has been drawn in changes no pixel:
+// it sets the same pixels to that colour, and they still have it. So the last line, circle and
+// text drawn are remembered, with that colour, and a repeat of one of them is left out. Drawing
+// in another colour, and clearing the screen, forgets them. (tabgraph draws a circle, a label
+// and a tick for each of 10^5 samples, most of them over the one before.)
+class Repeats {
+ public:
+  // True when the line, circle or text has just been drawn; otherwise it is remembered as the
+  // last of its kind.
+  bool line(Color color, Point from, Point to, const Pen& pen) {
+    return seen(color, line_, std::tuple{from, to, pen.pattern, pen.thickness});
+  }
+  bool circle(Color color, Point centre, int radius, int thickness) {
+    return seen(color, circle_, std::tuple{centre, radius, thickness});
+  }
+  bool text(Color color, Point at, std::string_view text, const TextScale& scale) {
+    if (!same_colour(color)) return false;
+    if (text_ && text_->at == at && text_->scale == scale && text_->text == text) return true;
+    if (!text_) text_.emplace();
+    text_->at = at;
+    text_->scale = scale;
+    text_->text.assign(text);
+    return false;
+  }
+  // Any other drawing: only its colour matters.
+  void drawing_in(Color color) { same_colour(color); }
+  void forget() {
+    line_.reset();
+    circle_.reset();
+    text_.reset();
+  }
+
+ private:
+  struct Text {
+    Point at;
+    TextScale scale;
+    std::string text;
+  };
+
+  // Forgets the shapes when the colour changes; true when it did not.
+  bool same_colour(Color color) {
+    if (color == color_) return true;
+    forget();
+    color_ = color;
+    return false;
+  }
+  template <class Key>
+  bool seen(Color color, std::optional<Key>& last, const Key& key) {
+    if (same_colour(color) && last == key) return true;
+    last = key;
+    return false;
+  }
+
+  Color color_ = 0;
+  std::optional<std::tuple<Point, Point, std::uint16_t, int>> line_;
+  std::optional<std::tuple<Point, int, int>> circle_;
+  std::optional<Text> text_;
+};
+
 // The one screen of the process, as the interface implies.
 struct Screen {
   bool on = false;
@@ -34,12 +94,12 @@ struct Screen {
   Color color = 15;
   Pen pen;
   TextSettings text;
+  Repeats repeats;
 };
 
-Screen& screen() {
-  static Screen s;
-  return s;
-}
+Screen the_screen;  // at namespace scope: reached on every call, it needs no guard
+
+Screen& screen() { return the_screen; }
 
 // True when graphics are on; otherwise notes that they are not, for graphresult.
 bool ready() {
@@ -96,6 +156,7 @@ void initgraph(std::int16_t* driver, std::int16_t* mode, const char* /*path: no 
     return;
   }
   s.canvas->fill(0);
+  s.repeats.forget();
   for (int i = 0; i < Canvas::colors; ++i) s.canvas->show_as(static_cast<Color>(i), static_cast<Color>(i));
   s.color = 15;
   s.pen = Pen{};
@@ -153,7 +214,9 @@ void closegraph() {
 }
 
 void cleardevice() {
-  if (ready()) screen().canvas->fill(0);
+  if (!ready()) return;
+  screen().canvas->fill(0);
+  screen().repeats.forget();
 }
 
 std::int16_t getmaxx() { return Canvas::screen_width - 1; }
@@ -214,23 +277,31 @@ void line(int x1, int y1, int x2, int y2) {
   Screen& s = screen();
   Pen pen = s.pen;
   pen.color = s.color;
+  if (s.repeats.line(s.color, {x1, y1}, {x2, y2}, pen)) return;
   draw_line(*s.canvas, {x1, y1}, {x2, y2}, pen);
 }
 
 void circle(int x, int y, int radius) {
   if (!ready()) return;
   Screen& s = screen();
+  if (s.repeats.circle(s.color, {x, y}, radius, s.pen.thickness)) return;
   draw_circle(*s.canvas, {x, y}, radius, s.color, s.pen.thickness);
 }
 
 void putpixel(int x, int y, int color) {
-  if (ready()) put_pixel(*screen().canvas, {x, y}, static_cast<Color>(color & 15));
+  if (!ready()) return;
+  Screen& s = screen();
+  const auto c = static_cast<Color>(color & 15);
+  s.repeats.drawing_in(c);
+  put_pixel(*s.canvas, {x, y}, c);
 }
 
 void outtextxy(int x, int y, std::string_view text) {
   if (!ready()) return;
   Screen& s = screen();
-  draw_text(*s.canvas, {x, y}, text, s.color, text_scale(s.text));
+  const TextScale scale = text_scale(s.text);
+  if (s.repeats.text(s.color, {x, y}, text, scale)) return;
+  draw_text(*s.canvas, {x, y}, text, s.color, scale);
 }
 
 const Canvas* current_picture() {

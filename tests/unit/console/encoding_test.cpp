@@ -1,6 +1,7 @@
 // Conversion to legacy Cyrillic code pages, and the choice of the terminal's character set from
 // the locale, with a locale that the test builds itself.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +43,69 @@ TEST(ToCharset, UnrepresentableAndMalformedBecomeQuestionMarks) {
   std::string cut = console::to_charset("Ж\xd0", "CP866");
   EXPECT_EQ(cut, "\x86?");
   EXPECT_EQ(console::to_charset("中", "CP1251"), "?");
+}
+
+// iconv's conversion of one whole text, or nothing when it fails anywhere.
+std::optional<std::string> iconv_whole(std::string_view text, const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string in(text);
+  char* src = in.data();
+  std::size_t left = in.size();
+  char buf[64];
+  char* dst = buf;
+  std::size_t room = sizeof buf;
+  const std::size_t r = iconv(cd, &src, &left, &dst, &room);
+  iconv_close(cd);
+  if (r == static_cast<std::size_t>(-1) || left != 0) return std::nullopt;
+  return std::string(buf, dst);
+}
+
+// Code page 1125 is converted by a table of its own: every character that iconv puts in it
+// must come out as iconv puts it, and every byte must stand for the character iconv reads.
+TEST(ToCharset, BuiltInCodePage1125AgreesWithIconv) {
+  auto utf8 = [](char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+      s += static_cast<char>(c);
+    } else if (c < 0x800) {
+      s += static_cast<char>(0xC0 | c >> 6);
+      s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      s += static_cast<char>(0xE0 | c >> 12);
+      s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      s += static_cast<char>(0xF0 | c >> 18);
+      s += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+  };
+  int mismatches = 0, in_page = 0;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c < 0xE000) continue;
+    const std::string text = utf8(c);
+    const std::optional<std::string> expected = iconv_whole(text, "CP1125", "UTF-8");
+    if (!expected) continue;  // not in the code page: iconv's own transliteration
+    in_page += !expected->empty();  // iconv drops the tag characters, U+E0000 to U+E007F
+    // Alone and amid Ukrainian text, as the result file has it.
+    if (console::to_charset(text, "CP1125") != *expected ||
+        console::to_charset("Єі " + text + " ї", "cp1125") != "\xf4\xf7 " + *expected + " \xf9") {
+      if (++mismatches <= 10) ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c);
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(in_page, 256);
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    const std::optional<std::string> character = iconv_whole(byte, "UTF-8", "CP1125");
+    ASSERT_TRUE(character) << b;
+    EXPECT_EQ(console::to_charset(*character, "CP1125"), byte) << b;
+  }
+  // Characters the code page lacks, and malformed text, still go to iconv.
+  EXPECT_EQ(console::to_charset("Ж€\xff", "CP1125"), *iconv_whole("Ж", "CP1125", "UTF-8") + "EUR?");
 }
 
 // Runs fn in a child process with the given environment and returns what it wrote.

@@ -179,6 +179,40 @@ TEST_F(Graph, SmallFontAtUserSizeStandsOnItsTopLeftCorner) {
   EXPECT_EQ(right, 100 + 6);
 }
 
+// A shape drawn again over itself is left out, which must not lose a repeat that follows drawing
+// in another colour, or a clear: each shape is drawn, overdrawn in yellow, drawn again in white.
+TEST_F(Graph, ShapeDrawnAgainAfterAnotherColourOrAClearIsDrawn) {
+  start();
+  settextstyle(2, 0, 0);
+  setusercharsize(1, 1, 3, 2);
+  setlinestyle(0, 0, 2);
+  struct Shape {
+    void (*draw)();
+    int x, y;  // a pixel it sets
+  } shapes[] = {
+      {[] { line(10, 10, 30, 10); }, 20, 10},
+      {[] { circle(60, 60, 2); }, 62, 60},
+      {[] { outtextxy(100, 100, "H"); }, 101, 105},
+  };
+  for (const Shape& shape : shapes) {
+    setcolor(15);
+    shape.draw();
+    shape.draw();
+    ASSERT_EQ(picture().get(shape.x, shape.y), 15);
+    setcolor(14);
+    line(shape.x, shape.y, shape.x, shape.y);  // another shape in another colour over it
+    setcolor(15);
+    shape.draw();
+    EXPECT_EQ(picture().get(shape.x, shape.y), 15);
+    putpixel(shape.x, shape.y, 14);
+    shape.draw();
+    EXPECT_EQ(picture().get(shape.x, shape.y), 15);
+    cleardevice();
+    shape.draw();
+    EXPECT_EQ(picture().get(shape.x, shape.y), 15);
+  }
+}
+
 TEST_F(Graph, BackgroundColourShowsThroughClearedScreen) {
   start();
   setbkcolor(1);
