@@ -42,7 +42,7 @@ std::string kitty_image(const Canvas& canvas) {
   // is shown pixel for pixel (c= and r= would have kitty scale it, blending); q=2 asks for no
   // replies; C=1 leaves the cursor where it is, so a picture on the last row cannot scroll.
   // Chunks are a multiple of 4 digits, as kitty requires of all but the last; m=1 on those.
-  const std::string text = base64(encode_png(canvas));
+  const std::string text = base64(encode_png_fast(canvas));
   constexpr std::size_t chunk = 4096;
   std::string out;
   out.reserve(text.size() + (text.size() / chunk + 1) * 32);
@@ -62,7 +62,7 @@ std::string iterm_image(const Canvas& canvas) {
   // blend); the cursor left where it is (iTerm2 3.5 and WezTerm; others ignore the key).
   return "\x1b]1337;File=inline=1;width=" + std::to_string(canvas.width()) +
          "px;height=" + std::to_string(canvas.height()) +
-         "px;preserveAspectRatio=0;doNotMoveCursor=1:" + base64(encode_png(canvas)) + "\a";
+         "px;preserveAspectRatio=0;doNotMoveCursor=1:" + base64(encode_png_fast(canvas)) + "\a";
 }
 
 }  // namespace graphics
