@@ -12,9 +12,11 @@ cd "$(dirname "$0")"
 read -r -a programs <<<"$(sed -n 's/^set(DOSNUM_PROGRAMS \(.*\))$/\1/p' CMakeLists.txt)"
 
 # Debian packages for the build and the tests; bench adds its own.
-packages=(g++ cmake make pkg-config libgtest-dev libpng-dev libsdl2-dev hershey-fonts-data
-          locales xvfb xfonts-base xauth xdotool imagemagick valgrind groff-base tmux strace)
-bench_packages=(libbenchmark-dev gnuplot-nox time)
+packages=(g++ cmake make pkg-config libgtest-dev libpng-dev libsdl2-dev libchafa-dev libvterm-dev
+          hershey-fonts-data locales xvfb xfonts-base xauth xdotool imagemagick valgrind groff-base
+          tmux strace)
+# The terminal pictures' anchors (img2sixel, chafa) and libsixel, the library alternative.
+bench_packages=(libbenchmark-dev gnuplot-nox time chafa libsixel-bin libsixel-dev)
 fuzz_packages=(clang libclang-rt-14-dev)
 # package adds these, and then the build dependencies that debian/control names.
 package_packages=(dpkg-dev debhelper lintian devscripts)

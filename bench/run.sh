@@ -6,10 +6,13 @@
 #   2. the graph: tabgraph drawing 10^5 samples into a PNG against gnuplot doing the same;
 #   3. start-up: each program's whole scripted dialogue against its plain C floor;
 #   4. peak memory of each, from /usr/bin/time -v;
-#   then the micro-benchmarks of the number reader.
+#   5. the picture in the terminal: our sixel, kitty, iTerm2 and symbol encoders against the
+#      img2sixel and chafa tools, as processes and in process;
+#   then the micro-benchmarks of the number reader and the drawing.
 # Environment: BUILD (build folder, default build), RUNS (runs of the table, default 7),
 # GRAPH_RUNS (runs of the graph, default 5), STARTUP_RUNS (runs of each dialogue, default 201),
 # CALLGRIND=0 to skip the instruction counts, CALLGRIND_GNUPLOT=1 to count gnuplot's too (minutes),
+# PICTURE_RUNS (runs of each terminal picture, default 21), PICTURES=0 to skip section 5,
 # MICRO=0 to skip the micro-benchmarks.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +22,8 @@ graph_runs=${GRAPH_RUNS:-5}
 startup_runs=${STARTUP_RUNS:-201}
 callgrind=${CALLGRIND:-1}
 micro=${MICRO:-1}
+picture_runs=${PICTURE_RUNS:-21}
+pictures=${PICTURES:-1}
 measure=$build/bench/measure
 cases=$root/tests/e2e
 
@@ -31,7 +36,7 @@ cd "$work/run"
 
 fail() { echo "bench: $*" >&2; exit 1; }
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (a / b < 0.1 ? "%.2g" : "%.2f"), a / b }'; }
 ms() { awk -v t="$1" 'BEGIN { printf (t < 10000 ? "%.2f ms" : "%.1f ms"), t / 1000 }'; }
 thousands() { sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"; }
 
@@ -262,10 +267,99 @@ for d in "${dialogues[@]}"; do
 done
 echo
 
+# ----- 5. The picture in the terminal -----
+# race RUNS LABEL=COMMAND...: runs the commands one after another, round after round, RUNS
+# times, each with no input and its output drained by measure; prints each one's median time
+# and its bytes, and both as ratios to the second command's, the anchor. Commands are split at
+# spaces.
+race() {
+  local n=$1 spec k i t
+  shift
+  local labels=() cmds=() times=() med=() bytes=()
+  for spec in "$@"; do
+    labels+=("${spec%%=*}")
+    cmds+=("${spec#*=}")
+  done
+  for ((k = 0; k < n; ++k)); do
+    for i in "${!cmds[@]}"; do
+      # shellcheck disable=SC2086
+      t=$("$measure" /dev/null ${cmds[$i]}) || fail "${cmds[$i]} failed"
+      times[$i]+="$t "
+    done
+  done
+  for i in "${!cmds[@]}"; do
+    med[$i]=$(tr ' ' '\n' <<<"${times[$i]}" | grep . | median)
+    # shellcheck disable=SC2086
+    bytes[$i]=$(${cmds[$i]} </dev/null 2>/dev/null | wc -c)
+  done
+  for i in "${!cmds[@]}"; do
+    printf '  %-30s %10s %6s  %9s B %6s\n' "${labels[$i]}" "$(ms "${med[$i]}")" \
+      "$(ratio "${med[$i]}" "${med[1]}")" "$(thousands "${bytes[$i]}")" \
+      "$(ratio "${bytes[$i]}" "${bytes[1]}")"
+  done
+}
+
+term=$build/bench/term_picture
+if [ "$pictures" = 1 ] && [ -x "$term" ] && command -v img2sixel >/dev/null &&
+  command -v chafa >/dev/null; then
+  # The pictures: tabgraph's golden one (symmetric: axes, labels, a few samples) and the graph
+  # of 10^5 samples that section 2 draws, made again here by tabgraph itself.
+  mkdir "$work/picture"
+  (cd "$work/picture" && "$build/tabgraph/tabgraph" <"$graph_in" >/dev/null 2>&1) ||
+    fail "tabgraph failed to draw the picture"
+  golden=$cases/tabgraph/symmetric.png
+  dense=$work/picture/tabgraph.png
+  img2sixel=$(command -v img2sixel)  # measure starts a program by its path
+  chafa=$(command -v chafa)
+  have_libsixel=0
+  "$term" libsixel 8x8 "$golden" >/dev/null 2>&1 && have_libsixel=1
+  echo "5. The picture in the terminal: ours as a process (bench/term_picture reads the PNG,"
+  echo "   scales, encodes, writes) against the tools given the same PNG; median of $picture_runs"
+  echo "   runs, the contenders alternating; time and bytes, and both as ratios to the anchor's"
+  for pic in golden dense; do
+    file=${!pic}
+    [ "$pic" = golden ] && echo " tabgraph/symmetric.png" || echo " the 10^5-sample graph (a = -50, b = 50, h = 0.001)"
+    for size in 640x480 800x600 1280x960; do
+      w=${size%x*} h=${size#*x}
+      cells=$((w / 8))x$((h / 8))  # the chafa tool takes 8x8-pixel cells when not on a terminal
+      echo "  sixel $size"
+      libsixel=()
+      [ "$have_libsixel" = 1 ] && libsixel=("libsixel, 16 fixed colours=$term libsixel $size $file")
+      race "$picture_runs" "ours=$term sixel $size $file" \
+        "img2sixel (anchor)=$img2sixel -d none -r nearest -w $w -h $h $file" "${libsixel[@]}" \
+        "chafa tool=$chafa -f sixels --dither none -p off --font-ratio 1/1 -s $cells $file"
+      echo "  kitty $size"
+      race "$picture_runs" "ours=$term kitty $size $file" \
+        "chafa tool (anchor)=$chafa -f kitty --font-ratio 1/1 -s $cells $file"
+      echo "  iTerm2 $size"
+      race "$picture_runs" "ours=$term iterm $size $file" \
+        "chafa tool (anchor)=$chafa -f iterm --font-ratio 1/1 -s $cells $file"
+    done
+    for cells in 80x30 200x60; do
+      symbols="$chafa -f symbols --dither none -p off --color-extractor median --font-ratio 1/2 --stretch -s $cells"
+      echo "  symbols $cells cells, blocks, direct colour"
+      race "$picture_runs" "ours=$term block $cells $file" \
+        "chafa tool (anchor)=$symbols -c full --symbols block $file"
+      echo "  symbols $cells cells, braille, 16 colours"
+      race "$picture_runs" "ours=$term braille:16 $cells $file" \
+        "chafa tool (anchor)=$symbols -c 16 --symbols braille $file"
+    done
+  done
+  echo " In process (bench/micro_picture: scaling included; picture1 the golden one, picture2 the"
+  echo " 10^5-sample one), medians of 5 repetitions:"
+  "$build/bench/micro_picture" "$golden" "$dense" --benchmark_repetitions=5 \
+    --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true 2>&1 | grep -E '_median' | sed 's/_median//' || true
+  echo
+elif [ "$pictures" = 1 ]; then
+  echo "5. The picture in the terminal: skipped (needs img2sixel and chafa: ./dev.sh bench installs them)"
+  echo
+fi
+
 # ----- Micro-benchmarks -----
 if [ "$micro" = 1 ]; then
   for m in "$build"/bench/micro_*; do
     [ -x "$m" ] || continue
+    [ "$(basename "$m")" = micro_picture ] && continue  # in section 5, with its pictures
     echo "Micro-benchmarks: $(basename "$m")"
     "$m" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>&1 |
       grep -E '_median|^Benchmark|^-' || true

@@ -72,6 +72,9 @@ constexpr Texts texts[] = {
     {Message::picture_written,
      "\n%s: графік записано у файл %s у поточній теці.\n",
      "\n%s: график записан в файл %s в текущей папке.\n"},
+    {Message::library_not_loaded,
+     "%s: не вдалося завантажити бібліотеку %s (%s).\n",
+     "%s: не удалось загрузить библиотеку %s (%s).\n"},
 
     {Message::unknown_argument,
      "%s: невідомий аргумент «%s»; довідка: %s --help\n",

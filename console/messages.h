@@ -33,6 +33,7 @@ enum class Message {
   graph_unknown_error,
   png_not_encoded,   // the program, the image library's reason
   picture_written,   // the program, the file
+  library_not_loaded,  // the program, the library, the loader's reason
   // The command line
   unknown_argument,  // the program, the argument, the program
   // tabgraph

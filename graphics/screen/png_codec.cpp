@@ -20,11 +20,13 @@ png_image blank_image() {
 }
 
 std::string library_failure(const png_image& image) {
-  return console::message(console::Message::png_not_encoded, console::program_name(), image.message);
+  return console::message(console::Message::png_not_encoded, console::program_name(),
+                          image.message);
 }
 
 // Runs the simplified writer twice: once for the size, once into the buffer.
-std::string write_to_memory(png_image& image, const void* pixels, png_int_32 stride, const void* colormap) {
+std::string write_to_memory(png_image& image, const void* pixels, png_int_32 stride,
+                            const void* colormap) {
   console::FpFaultsPaused quiet;  // the image library's own arithmetic is not ours to trap
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, stride, colormap))
@@ -36,9 +38,7 @@ std::string write_to_memory(png_image& image, const void* pixels, png_int_32 str
   return bytes;
 }
 
-}  // namespace
-
-std::string encode_png(const Canvas& canvas) {
+std::string palette_png(const Canvas& canvas, png_uint_32 flags) {
   std::uint8_t colormap[Canvas::colors * 3];
   for (int i = 0; i < Canvas::colors; ++i) {
     const Rgb c = standard_palette[canvas.shown_as(static_cast<Color>(i))];
@@ -52,8 +52,19 @@ std::string encode_png(const Canvas& canvas) {
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.flags = PNG_IMAGE_FLAG_FAST;  // less effort in deflate: half the coding's work, 1 KB more
   image.colormap_entries = Canvas::colors;
+  image.flags = flags;
   const void* pixels = canvas.height() > 0 ? canvas.row(0) : nullptr;
   return write_to_memory(image, pixels, canvas.width(), colormap);
+}
+
+}  // namespace
+
+std::string encode_png(const Canvas& canvas) {
+  return palette_png(canvas, 0);
+}
+
+std::string encode_png_fast(const Canvas& canvas) {
+  return palette_png(canvas, PNG_IMAGE_FLAG_FAST);
 }
 
 std::string encode_png(const RgbImage& rgb) {
