@@ -69,6 +69,11 @@ void write_out(std::string_view utf8) {
   if (out_sink.tty || out_sink.buf.size() >= buffer_limit) flush_sink(out_sink);
 }
 
+void write_terminal(std::string_view bytes) {
+  flush();
+  if (!detail::write_all(out_sink.fd, bytes.data(), bytes.size())) fail_output(errno);
+}
+
 void write_err(std::string_view utf8) {
   flush();
   std::string encoded;

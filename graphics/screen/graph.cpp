@@ -1,5 +1,6 @@
 // The graphics screen as the programs call it: the current settings, the canvas they draw on
-// and the output chosen when graphics start.
+// (and, for an output that writes text as characters, the same without the text, and the texts)
+// and the output chosen when graphics start, which takes the key wait.
 #include "graph.h"
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "canvas.h"
 #include "console.h"
@@ -17,6 +19,8 @@
 namespace graphics {
 
 namespace {
+
+constexpr long long cap_height = 21;  // of the font's capitals, in font units
 
 struct TextSettings {
   int font = 0;
@@ -30,7 +34,10 @@ struct Screen {
   bool on = false;
   std::int16_t result = graph_ok;
   std::optional<Canvas> canvas;
+  std::optional<Canvas> without_text;  // only for an output that writes the labels as text
+  std::vector<Label> labels;           // drawn since the last clear, for that output
   std::unique_ptr<Output> output;
+  bool shown = false;  // the output has shown the picture at a key wait
   Color color = 15;
   Pen pen;
   TextSettings text;
@@ -42,6 +49,32 @@ Screen& screen() {
 }
 
 // True when graphics are on; otherwise notes that they are not, for graphresult.
+// The picture as the output gets it.
+Picture picture(const Screen& s) {
+  if (s.without_text) return Picture{*s.canvas, &*s.without_text, &s.labels};
+  return Picture{*s.canvas};
+}
+
+// Shows the picture; a picture that cannot be saved ends the program.
+void show(Screen& s) {
+  try {
+    s.output->show(picture(s));
+  } catch (const Error& e) {
+    s.output.reset();
+    console::exit_with(1, "\n" + std::string(e.what()));  // after the last prompt, on a line of its own
+  }
+  s.shown = true;
+}
+
+// The key wait while graphics are on: the finished picture is shown, then the output waits for
+// the key, or leaves the wait to the console.
+bool wait_for_key() {
+  Screen& s = screen();
+  if (!s.on || !s.output) return false;
+  show(s);
+  return s.output->wait_key(picture(s));
+}
+
 bool ready() {
   Screen& s = screen();
   if (!s.on) s.result = graph_not_initialised;
@@ -62,6 +95,13 @@ TextScale text_scale(const TextSettings& t) {
   }
   s.vertical = t.direction == 1;
   return s;
+}
+
+// Draws on the picture, and on the one without text where it is kept.
+template <class Draw>
+void each_canvas(Screen& s, Draw draw) {
+  draw(*s.canvas);
+  if (s.without_text) draw(*s.without_text);
 }
 
 }  // namespace
@@ -85,6 +125,7 @@ void initgraph(std::int16_t* driver, std::int16_t* mode, const char* /*path: no 
     try {
       if (!s.canvas) s.canvas.emplace(Canvas::screen_width, Canvas::screen_height);
       if (!s.output) s.output = open_output(console::program_name());
+      if (s.output->writes_text() && !s.without_text) s.without_text.emplace(Canvas::screen_width, Canvas::screen_height);
     } catch (const std::bad_alloc&) {
       s.canvas.reset();
       failure = graph_no_memory;
@@ -95,17 +136,16 @@ void initgraph(std::int16_t* driver, std::int16_t* mode, const char* /*path: no 
     if (driver != nullptr) *driver = failure;
     return;
   }
-  s.canvas->fill(0);
-  for (int i = 0; i < Canvas::colors; ++i) s.canvas->show_as(static_cast<Color>(i), static_cast<Color>(i));
+  each_canvas(s, [](Canvas& c) {
+    c.fill(0);
+    for (int i = 0; i < Canvas::colors; ++i) c.show_as(static_cast<Color>(i), static_cast<Color>(i));
+  });
+  s.labels.clear();
+  s.shown = false;
   s.color = 15;
   s.pen = Pen{};
   s.text = TextSettings{};
-  if (s.output->takes_keys()) {
-    console::set_key_waiter([] {
-      Screen& now = screen();
-      if (now.output && now.canvas) now.output->wait_key(*now.canvas);
-    });
-  }
+  console::set_key_waiter(wait_for_key);
   s.on = true;
   s.result = graph_ok;
   if (driver != nullptr) *driver = d;
@@ -141,26 +181,27 @@ void closegraph() {
   if (!ready()) return;
   s.on = false;
   console::set_key_waiter({});
-  std::unique_ptr<Output> output = std::move(s.output);
-  try {
-    output->show(*s.canvas);
-  } catch (const Error& e) {
-    output.reset();
-    console::exit_with(1, "\n" + std::string(e.what()));  // after the last prompt, on a line of its own
-  }
-  output.reset();
+  if (!s.shown) show(s);  // a program that ends graphics without a key wait still gets its file
+  s.output->close();
+  s.output.reset();
   s.canvas.reset();
+  s.without_text.reset();
+  s.labels.clear();
 }
 
 void cleardevice() {
-  if (ready()) screen().canvas->fill(0);
+  if (!ready()) return;
+  Screen& s = screen();
+  each_canvas(s, [](Canvas& c) { c.fill(0); });
+  s.labels.clear();
 }
 
 std::int16_t getmaxx() { return Canvas::screen_width - 1; }
 std::int16_t getmaxy() { return Canvas::screen_height - 1; }
 
 void setbkcolor(int color) {
-  if (ready()) screen().canvas->show_as(0, static_cast<Color>(color & 15));
+  if (!ready()) return;
+  each_canvas(screen(), [&](Canvas& c) { c.show_as(0, static_cast<Color>(color & 15)); });
 }
 
 void setcolor(int color) {
@@ -214,23 +255,34 @@ void line(int x1, int y1, int x2, int y2) {
   Screen& s = screen();
   Pen pen = s.pen;
   pen.color = s.color;
-  draw_line(*s.canvas, {x1, y1}, {x2, y2}, pen);
+  each_canvas(s, [&](Canvas& c) { draw_line(c, {x1, y1}, {x2, y2}, pen); });
 }
 
 void circle(int x, int y, int radius) {
   if (!ready()) return;
   Screen& s = screen();
-  draw_circle(*s.canvas, {x, y}, radius, s.color, s.pen.thickness);
+  each_canvas(s, [&](Canvas& c) { draw_circle(c, {x, y}, radius, s.color, s.pen.thickness); });
 }
 
 void putpixel(int x, int y, int color) {
-  if (ready()) put_pixel(*screen().canvas, {x, y}, static_cast<Color>(color & 15));
+  if (!ready()) return;
+  each_canvas(screen(), [&](Canvas& c) { put_pixel(c, {x, y}, static_cast<Color>(color & 15)); });
 }
 
 void outtextxy(int x, int y, std::string_view text) {
   if (!ready()) return;
   Screen& s = screen();
-  draw_text(*s.canvas, {x, y}, text, s.color, text_scale(s.text));
+  const TextScale scale = text_scale(s.text);
+  draw_text(*s.canvas, {x, y}, text, s.color, scale);
+  if (!s.without_text) return;
+  if (scale.vertical) {  // no terminal writes upwards: such text stays strokes
+    draw_text(*s.without_text, {x, y}, text, s.color, scale);
+    return;
+  }
+  Label label{{x, y}, static_cast<int>(cap_height * scale.num_y / scale.den_y), std::string(text), s.color};
+  for (char& c : label.text)
+    if (c < 0x20 || c > 0x7E) c = '?';  // as draw_text draws it, and never a control character
+  s.labels.push_back(std::move(label));
 }
 
 const Canvas* current_picture() {

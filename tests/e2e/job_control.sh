@@ -9,10 +9,12 @@ case_name=$1 bin=$2
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 
 # name: program, answers before the stop, what is typed at the stop, then after fg: what is typed,
-# the text the screen must then show, the exit status.
+# the text the screen must then show, the exit status; graph=1 where the stop comes while the
+# graph is on the terminal's alternate screen, which must be left for the shell and taken again.
 case $case_name in
   key_wait)        program=exprval  before='3\n' partial=''  after='x'     shows='0\.280'        status=0 ;;
-  key_wait_graph)  program=tabgraph before='0\n1\n0.5\n' partial='' after='xx' shows='tabgraph\.png' status=0 ;;
+  key_wait_graph)  program=tabgraph before='0\n1\n0.5\n' partial='' after='xx' shows='^x = 0\.500' status=0 ;;
+  graph_wait)      program=tabgraph before='0\n1\n0.5\nx' partial='' after='x' shows='^x = 0\.500' status=0 graph=1 ;;
   question_int)    program=exprval  before=''    partial='1' after='0\nx'  shows='^0\.2802816033$' status=0 ;;
   question_real)   program=polyval  before='3\n2\n' partial='-1,' after='5\n2\nx' shows='X1=-1\.500 равно: -55\.046' status=0 ;;
   *) echo "no case $case_name"; exit 2 ;;
@@ -48,6 +50,7 @@ type_keys() {
 }
 run() { tmux_ send-keys -t jobs -l -- "$1"; tmux_ send-keys -t jobs Enter; }
 state() { ps -o stat= -p "$program_pid" 2>/dev/null | tr -d ' '; }
+alternate() { tmux_ display-message -p -t jobs '#{alternate_on}'; }
 
 tmux_ new-session -d -s jobs -x 120 -y 50 \
   "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
@@ -64,6 +67,11 @@ done
 
 sleep 0.3
 type_keys "$before"
+if [ "${graph:-0}" = 1 ]; then
+  for _ in $(seq 50); do [ "$(alternate)" = 1 ] && break; sleep 0.1; done
+  [ "$(alternate)" = 1 ] || { echo "the graph is not on the alternate screen"; screen; exit 1; }
+  sleep 0.5
+fi
 type_keys "$partial"
 sleep 0.3
 tmux_ send-keys -t jobs C-z
@@ -71,12 +79,17 @@ wait_for 'Stopped'
 sleep 0.2
 failed=0
 [[ $(state) == T* ]] || { echo "the program is not stopped (state $(state))"; failed=1; }
+[ "$(alternate)" = 0 ] || { echo "the shell is left on the alternate screen"; failed=1; }
 run "jobs -l > jobs; stty -g > during"
 wait_for '^\$ $'
 grep -q "$program_pid Stopped" jobs || { echo "the shell does not show the job as stopped:"; cat jobs; failed=1; }
 
 run "fg"
 sleep 0.5
+if [ "${graph:-0}" = 1 ]; then
+  [ "$(alternate)" = 1 ] || { echo "the graph is not back on the alternate screen after fg"; failed=1; }
+  screen | grep -qF -- '0.50' || { echo "the graph is not drawn again after fg:"; screen; failed=1; }
+fi
 [[ $(state) == S*+* ]] || { echo "the program is not waiting in the foreground after fg (state $(state))"; failed=1; }
 if [ -z "$partial" ]; then
   # Raw mode again at the key wait.
