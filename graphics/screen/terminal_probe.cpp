@@ -28,12 +28,19 @@ std::vector<int> numbers(std::string_view s) {
 
 bool starts_with(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
 
+bool set_in_environment(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0';
+}
+
 }  // namespace
 
 std::string probe_queries() {
   using namespace sequences;
-  return std::string(ask_kitty) + ask_version + ask_text_area + ask_cell + ask_attributes;
+  return std::string(ask_version) + ask_text_area + ask_cell + ask_attributes;
 }
+
+std::string kitty_queries() { return std::string(sequences::ask_kitty) + sequences::ask_attributes; }
 
 TerminalFacts read_replies(const std::vector<std::string>& replies) {
   TerminalFacts facts;
@@ -60,6 +67,14 @@ TerminalFacts read_replies(const std::vector<std::string>& replies) {
 const TerminalFacts& probe_terminal() {
   static const TerminalFacts facts = [] {
     TerminalFacts f = read_replies(console::query_terminal(probe_queries(), probe_timeout_ms).replies);
+    // The kitty query only where it can do no harm: tmux and screen take an APC for the window's
+    // title (and pass no kitty image through anyway), and a terminal that did not answer would
+    // cost the time limit again.
+    const char* term = std::getenv("TERM");
+    const bool multiplexer = inside_tmux(f) || set_in_environment("STY") ||
+                             (term != nullptr && (starts_with(term, "screen") || starts_with(term, "tmux")));
+    if (f.answered && !multiplexer)
+      f.kitty = read_replies(console::query_terminal(kitty_queries(), probe_timeout_ms).replies).kitty;
     // A cell from the text area where only that was told, at the size the terminal has now.
     winsize now{};
     if (f.cell.width == 0 && f.text_area.width > 0 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 &&
@@ -71,8 +86,7 @@ const TerminalFacts& probe_terminal() {
 }
 
 bool inside_tmux(const TerminalFacts& facts) {
-  const char* tmux = std::getenv("TMUX");
-  return (tmux != nullptr && *tmux != '\0') || starts_with(facts.version, "tmux");
+  return set_in_environment("TMUX") || starts_with(facts.version, "tmux");
 }
 
 TerminalMethod choose_method(const TerminalFacts& facts) {

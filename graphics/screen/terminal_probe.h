@@ -23,12 +23,15 @@ struct TerminalFacts {
   PixelSize text_area;    // the text area in pixels (CSI 14 t); 0 when not told
 };
 
-// The queries, in the order the terminal answers them; the device attributes request last.
+// The queries, in the order the terminal answers them, the device attributes request last: first
+// the name, version and sizes, then (not inside tmux or screen, which take it for the window's
+// title) the kitty graphics query.
 std::string probe_queries();
+std::string kitty_queries();
 // The facts in the replies to probe_queries (whole control sequences, as the console reads them).
 TerminalFacts read_replies(const std::vector<std::string>& replies);
 // Asks the terminal on standard output, once per process: later calls give the same facts.
-// Waits at most a second for a terminal that does not answer.
+// Waits at most a second for a terminal that does not answer, and then asks no more.
 const TerminalFacts& probe_terminal();
 
 // True inside tmux (TMUX is set, or tmux named itself), which passes no sixel through.

@@ -59,6 +59,8 @@ case $case_name in
     [ "$(pane '#{alternate_on}')" = 0 ] || fail "the main screen is not back"
     [ "$(pane '#{cursor_flag}')" = 1 ] || fail "the cursor is not shown again"
     [ "$(pane '#{history_size}')" = 0 ] || fail "the screen scrolled ($(pane '#{history_size}') lines of history)"
+    # tmux takes an APC for the pane's title: a query must not have set it.
+    [[ $(pane '#{pane_title}') != *Gi=* ]] || fail "a query became the pane's title: $(pane '#{pane_title}')"
     shows '^x = -1\.000	 y = 0\.841$' || shows '^x = -1\.000 +y = 0\.841$' || fail "the table is not back"
     shows 'клавiшу\.\.\.' || fail "the prompt is not back"
     [ "$(cat status)" = 0 ] || fail "exit status $(cat status)"

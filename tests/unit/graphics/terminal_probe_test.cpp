@@ -181,24 +181,30 @@ TEST(TerminalProbe, OnAFakeTerminal) {
   struct Case {
     const char* name;
     std::vector<std::string> answer;  // written one piece after another, a moment apart
+    const char* kitty_answer;         // to the kitty query that follows
     const char* method;
     bool key_in_answer;  // a key typed among the replies, which must end the wait by itself
   };
   const Case cases[] = {
-      {"sixel", {"\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c"}, "sixel", false},
-      {"kitty", {"\x1b_Gi=31;OK\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b[6;20;9t\x1b[?62;c"}, "kitty", false},
+      {"sixel", {"\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c"}, "\x1b[?63;1;2;4c", "sixel", false},
+      {"kitty", {"\x1bP>|kitty(0.26.5)\x1b\\\x1b[6;20;9t\x1b[?62;c"}, "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", "kitty",
+       false},
       {"cut mid-sequence, keys between",
-       {"\x1bP>|XTe", "rm(379)\x1b", "\\k", "\x1b[6;1", "3;6t\x1b[?63;4", "c"}, "sixel", true},
-      {"silent", {}, "symbols", false},
+       {"\x1bP>|XTe", "rm(379)\x1b", "\\k", "\x1b[6;1", "3;6t\x1b[?63;4", "c"}, "\x1b[?63;4c", "sixel", true},
+      {"silent", {}, nullptr, "symbols", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyChild child(probe_and_wait);
-    const std::string seen = child.read_until("\x1b[c");  // the last query
-    ASSERT_NE(seen.find("\x1b_Gi=31"), std::string::npos) << "no kitty query";
+    child.read_until("\x1b[c");  // the last query
     for (const std::string& piece : c.answer) {
       child.type(piece);
       usleep(50000);
+    }
+    if (c.kitty_answer != nullptr) {
+      const std::string seen = child.read_until("\x1b[c");
+      ASSERT_NE(seen.find("\x1b_Gi=31"), std::string::npos) << "no kitty query";
+      child.type(c.kitty_answer);
     }
     if (c.answer.empty()) {
       usleep(100000);
