@@ -202,9 +202,11 @@ TerminalReplies query_terminal(std::string_view queries, int timeout_ms);
 /* ===== Text files ===== */
 
 // Reads whitespace-delimited numbers from a text file named relative to the current directory.
-// LF and CR LF line ends are alike; a DOS end-of-file mark (Ctrl-Z) ends the file. A folder of
-// that name cannot be opened. A failed read
-// leaves a message naming the file, in the program's language, in error().
+// LF and CR LF line ends are alike; a DOS end-of-file mark (Ctrl-Z) ends the file. Only a regular
+// file is opened: a folder, a FIFO or a device of that name is not (nor what a link of that name
+// leads to). A file that cannot be opened leaves the system's reason in error(), except when it
+// is not there; a file larger than 1 MiB opens, but is not read. A failed read leaves a message
+// naming the file, in the program's language, in error().
 class InFile {
  public:
   explicit InFile(std::string name);
@@ -228,9 +230,11 @@ class InFile {
   std::string error_;
 };
 
-// Replaces the named file with the bytes given, through a temporary file in the same folder and
-// a rename, so the file is either the old one or complete. On failure returns false with a
-// message naming the file in error.
+// Replaces the named file with the bytes given, so that it is either the old one or complete,
+// whatever ends the program meanwhile: the bytes go to an unnamed file of the same folder, which
+// gets the name once they are on the disk. The new file keeps the old one's mode, and its owner
+// where the user may give it. A file the user may not write, or that has no write bit at all, is
+// left alone. On failure returns false with a message naming the file in error.
 bool write_file(const std::string& name, std::string_view bytes, std::string& error);
 
 /* ===== Arithmetic faults ===== */

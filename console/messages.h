@@ -15,6 +15,9 @@ enum class Message {
   file_bad_int,     // the token
   file_bad_real,    // the token
   file_short,
+  file_not_opened,  // the system's reason, or not_regular_file
+  not_regular_file,
+  file_too_large,   // the largest size read
   file_unreadable,  // the system's reason
   file_unwritable,  // the system's reason
   output_failed,    // the program, the system's reason

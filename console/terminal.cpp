@@ -212,6 +212,10 @@ SignalsBlocked::SignalsBlocked() {
   sigfillset(&all);
   // Faults of the program itself cannot wait, and blocking them would not hold them anyway.
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) sigdelset(&all, sig);
+  // A program in the background must still be stopped when it would set the terminal's modes
+  // (SIGTTOU): with the signal blocked, the change would be made behind the shell's back.
+  sigdelset(&all, SIGTTIN);
+  sigdelset(&all, SIGTTOU);
   sigprocmask(SIG_BLOCK, &all, &before_);
 }
 

@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
     console::InFile fp("zad4.dat");
     if (!fp.is_open()) {
       console::print("\n Не можливо відкрити файл, бо його нема");
+      // The system's reason when the file is there but cannot be read.
+      if (!fp.error().empty()) console::write_err("\n" + fp.error());
       have_matrix = false;
     } else if (const auto n = fp.read_int(); !n) {
       console::print_error("%s", fp.error());

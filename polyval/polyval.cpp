@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   float x2 = 0;
   if (v == 1) {
     console::InFile infile("input.txt");
-    if (!infile.is_open()) console::exit_with(1, "Нельзя открыть файл.\n");
+    if (!infile.is_open()) console::exit_with(1, "Нельзя открыть файл.\n" + infile.error());
     // Both points must be there: a result from a point never read would be meaningless.
     const std::optional<float> r1 = infile.read_real();
     const std::optional<float> r2 = r1 ? infile.read_real() : std::nullopt;

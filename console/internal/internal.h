@@ -3,6 +3,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <string_view>
@@ -67,13 +68,22 @@ void keep_keys(std::string_view keys);
 // came first. The end of input or a failed read counts as something (an empty key).
 bool read_burst(int timeout_ms, std::string& into);
 
+/* ===== Text files ===== */
+
+// How write_file replaces a file where the file system has no unnamed files: through a temporary
+// file of the folder and a rename, signals held off meanwhile. old: the file replaced, whose
+// owner and mode the new one takes, or null. Returns 0 or errno.
+int write_through_temporary(const std::string& name, std::string_view bytes,
+                            const struct stat* old);
+
 /* ===== Terminal state and signals ===== */
 
 // Undoes every held change to the terminal (console.h: hold_terminal). Async-signal-safe.
 void restore_terminal() noexcept;
 
 // Holds off, while it lives, every signal that could end or stop the program from outside; they
-// are delivered when it goes. Faults of the program itself (SIGSEGV, SIGFPE...) are not held.
+// are delivered when it goes. Faults of the program itself (SIGSEGV, SIGFPE...) are not held,
+// nor the stops of a program in the background that uses the terminal (SIGTTIN, SIGTTOU).
 class SignalsBlocked {
  public:
   SignalsBlocked();

@@ -3,6 +3,7 @@
 // input is one; closing the window counts as a key.
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,6 +84,34 @@ const Sdl* load_sdl() {
 // The loaded functions; only called once load_sdl has succeeded.
 const Sdl& sdl() { return loaded_api; }
 
+// The window system's libraries write their own complaints to standard error (Wayland's "error:
+// XDG_RUNTIME_DIR is invalid or not set in the environment." under su or sudo), which are not
+// the user's business: an unreachable display is no display. While SDL runs, standard error
+// goes to /dev/null.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (saved_ >= 0 && dup2(null, STDERR_FILENO) < 0) {
+      ::close(saved_);
+      saved_ = -1;
+    }
+    ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 // How long the window waits for its own events before it looks at the terminal again.
 constexpr int terminal_check_ms = 20;
 
@@ -92,6 +121,7 @@ class Window final : public Output {
 
   ~Window() override {
     console::FpFaultsPaused quiet;
+    QuietStderr silent;
     sdl().DestroyWindow(window_);
     sdl().QuitSubSystem(SDL_INIT_VIDEO);
     sdl().Quit();
@@ -99,6 +129,7 @@ class Window final : public Output {
 
   void show(const Picture& picture) override {
     console::FpFaultsPaused quiet;
+    QuietStderr silent;
     if (closed_) return;
     sdl().ShowWindow(window_);
     sdl().RaiseWindow(window_);
@@ -107,6 +138,7 @@ class Window final : public Output {
 
   bool wait_key(const Picture& picture) override {
     if (closed_) return true;
+    QuietStderr silent;
     // A key typed in the terminal ends the wait too; off a terminal, only the window's keys do.
     std::optional<console::RawKeys> terminal;
     if (isatty(STDIN_FILENO)) terminal.emplace();
@@ -205,6 +237,7 @@ bool start_video() {
 
 std::unique_ptr<Output> open_window(const std::string& title) {
   console::FpFaultsPaused quiet;
+  QuietStderr silent;
   if (load_sdl() == nullptr || !start_video()) return nullptr;
   SDL_Rect usable{0, 0, Canvas::screen_width, Canvas::screen_height};
   sdl().GetDisplayUsableBounds(0, &usable);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs one row of bad_input.table: the program must end within the time limit, with the status
 # and the message the row names, and leave the old zad4.res and tabgraph.png as they were.
+# Exits 77 (skipped) for a row that cannot be run here.
 #   bad_input.sh TABLE ROW BIN_DIR PTY_RUN
 set -u
 table=$1 row=$2 bin=$3 pty_run=$4
@@ -25,6 +26,10 @@ if [ "$files" != none ]; then
     binary) printf '\x7fELF\x02\x01\x01\x00\x00\xff\xfe' > "$name" ;;
     c1) printf '2\n1\xc2\x9b31m\n' > "$name" ;;
     dir) mkdir "$name" ;;
+    fifo) mkfifo "$name" ;;
+    zero) ln -s /dev/zero "$name" ;;
+    locked) printf '1 2' > "$name"; chmod 000 "$name" ;;
+    readonly) chmod 444 "$name" ;;
     digits) head -c 100000000 /dev/zero | tr '\0' '1' > "$name" ;;
   esac
 fi
@@ -32,9 +37,19 @@ fi
 export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 limit=20
+# nobody: as pipe, but as an unprivileged user in a folder of its own, among root's files. Only
+# root can set that up: other users skip the row (77).
+as_user=()
+if [ "$mode" = nobody ]; then
+  [ "$(id -u)" = 0 ] || { echo "needs root to run as another user"; exit 77; }
+  mode=pipe
+  chown 65534:65534 "$work"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+fi
 case $mode in
-  pipe) printf '%b' "$input" | timeout $limit "$bin/$program" > out 2> err ;;
+  pipe) printf '%b' "$input" | timeout $limit "${as_user[@]}" "$bin/$program" > out 2> err ;;
   closed) timeout $limit "$bin/$program" <&- > out 2> err ;;
+  noout) printf '%b' "$input" | timeout $limit "$bin/$program" >&- 2> err ;;
   full) printf '%b' "$input" | timeout $limit "$bin/$program" > /dev/full 2> err ;;
   # The input runs up to a key wait and ends with Ctrl-C there; pty_run fails with 70 when the
   # terminal's settings afterwards differ from those before.

@@ -8,25 +8,35 @@ set -u
 case_name=$1 bin=$2
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 
-# name: program, answers before the stop, what is typed at the stop, then after fg: what is typed,
-# the text the screen must then show, the exit status; graph=1 where the stop comes while the
-# graph is on the terminal's alternate screen, which must be left for the shell and taken again.
+# name: program, answers before the stop, the screen's last line where the program then waits
+# (grep -E), what is typed at the stop, then after fg: what is typed, the text the screen must then
+# show, the exit status; graph=1 where the stop comes while the graph is on the terminal's
+# alternate screen, which must be left for the shell and taken again after fg, the graph redrawn.
 case $case_name in
-  key_wait)        program=exprval  before='3\n' partial=''  after='x'     shows='0\.280'        status=0 ;;
-  key_wait_graph)  program=tabgraph before='0\n1\n0.5\n' partial='' after='xx' shows='^x = 0\.500' status=0 ;;
-  graph_wait)      program=tabgraph before='0\n1\n0.5\nx' partial='' after='x' shows='^x = 0\.500' status=0 graph=1 ;;
-  question_int)    program=exprval  before=''    partial='1' after='0\nx'  shows='^0\.2802816033$' status=0 ;;
-  question_real)   program=polyval  before='3\n2\n' partial='-1,' after='5\n2\nx' shows='X1=-1\.500 равно: -55\.046' status=0 ;;
+  key_wait)       program=exprval  before='3\n' at='Нажмите любую клавишу$' partial='' \
+                  after='x' shows='0\.280' status=0 ;;
+  key_wait_graph) program=tabgraph before='0\n1\n0.5\n' at='клавiшу\.\.\.$' partial='' \
+                  after='xx' shows='^x = 0\.500' status=0 ;;
+  graph_wait)     program=tabgraph before='0\n1\n0.5\nx' at='^0\.00 ' partial='' \
+                  after='x' shows='^x = 0\.500' status=0 graph=1 ;;
+  question_int)   program=exprval  before='' at='вывести на экран *$' partial='1' \
+                  after='0\nx' shows='^0\.2802816033$' status=0 ;;
+  question_real)  program=polyval  before='3\n2\n' at='^X1=$' partial='-1,' \
+                  after='5\n2\nx' shows='X1=-1\.500 равно: -55\.046' status=0 ;;
+  # Started with &: the program stops before it changes the terminal, and fg lets it go on.
+  background)     program=exprval  before='' at='' partial='' \
+                  after='4\nx' shows='^0\.2803$' status=0 ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 
 work=$(mktemp -d)
-sock="dosnum_jobs_$$"
-tmux_() { tmux -L "$sock" -f /dev/null "$@"; }
-program_pid=
+# A tmux server of its own, its socket in the folder: tmux leaves the file when the server ends.
+tmux_() { tmux -S "$work/tmux.socket" -f /dev/null "$@"; }
+program_pid= shell_pid=
 cleanup() {
   [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
   tmux_ kill-server 2>/dev/null
+  for _ in $(seq 20); do [ -n "$shell_pid" ] && kill -0 "$shell_pid" 2>/dev/null || break; sleep 0.1; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,12 +61,20 @@ type_keys() {
 run() { tmux_ send-keys -t jobs -l -- "$1"; tmux_ send-keys -t jobs Enter; }
 state() { ps -o stat= -p "$program_pid" 2>/dev/null | tr -d ' '; }
 alternate() { tmux_ display-message -p -t jobs '#{alternate_on}'; }
+# Waits up to 5 s for the program's state to match the pattern (grep -E).
+wait_state() {
+  for _ in $(seq 50); do
+    state | grep -qE -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 tmux_ new-session -d -s jobs -x 120 -y 50 \
-  "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
+  "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm LC_ALL=C.UTF-8 PS1='$ ' HISTFILE= bash --norc --noprofile -i"
 wait_for '^\$ $'
 run "stty -g > before"
-run "$bin/$program/$program"
+if [ "$case_name" = background ]; then run "$bin/$program/$program &"; else run "$bin/$program/$program"; fi
 shell_pid=$(tmux_ display-message -p -t jobs '#{pane_pid}')
 for _ in $(seq 50); do
   program_pid=$(ps -o pid= --ppid "$shell_pid" | tr -d ' ' | head -n 1)
@@ -65,35 +83,38 @@ for _ in $(seq 50); do
 done
 [ -n "$program_pid" ] || { echo "$program did not start"; screen; exit 1; }
 
-sleep 0.3
-type_keys "$before"
-if [ "${graph:-0}" = 1 ]; then
-  for _ in $(seq 50); do [ "$(alternate)" = 1 ] && break; sleep 0.1; done
-  [ "$(alternate)" = 1 ] || { echo "the graph is not on the alternate screen"; screen; exit 1; }
-  sleep 0.5
-fi
-type_keys "$partial"
-sleep 0.3
-tmux_ send-keys -t jobs C-z
-wait_for 'Stopped'
-sleep 0.2
 failed=0
-[[ $(state) == T* ]] || { echo "the program is not stopped (state $(state))"; failed=1; }
+tty=$(ps -o tty= -p "$program_pid" | tr -d ' ')
+if [ "$case_name" != background ]; then
+  sleep 0.3
+  type_keys "$before"
+  wait_for "$at"
+  sleep 0.3
+  type_keys "$partial"
+  sleep 0.3
+  tmux_ send-keys -t jobs C-z
+  wait_for 'Stopped'
+fi
+wait_state '^T' || { echo "the program is not stopped (state $(state))"; failed=1; }
 [ "$(alternate)" = 0 ] || { echo "the shell is left on the alternate screen"; failed=1; }
+# The terminal as the shell has it now: nothing of the program's settings.
+stty -F "/dev/$tty" -a | grep -qE -- '-noflsh' ||
+  { echo "the stopped program left its settings on the terminal:"; stty -F "/dev/$tty" -a; failed=1; }
 run "jobs -l > jobs; stty -g > during"
 wait_for '^\$ $'
 grep -q "$program_pid Stopped" jobs || { echo "the shell does not show the job as stopped:"; cat jobs; failed=1; }
 
 run "fg"
-sleep 0.5
+wait_state '^S.*\+' || { echo "the program is not waiting in the foreground after fg (state $(state))"; failed=1; }
+sleep 0.3
 if [ "${graph:-0}" = 1 ]; then
   [ "$(alternate)" = 1 ] || { echo "the graph is not back on the alternate screen after fg"; failed=1; }
-  screen | grep -qF -- '0.50' || { echo "the graph is not drawn again after fg:"; screen; failed=1; }
+  screen | grep -qE -- '^0\.00 ' || { echo "the graph is not drawn again after fg:"; screen; failed=1; }
 fi
-[[ $(state) == S*+* ]] || { echo "the program is not waiting in the foreground after fg (state $(state))"; failed=1; }
-if [ -z "$partial" ]; then
+if [ "$case_name" = background ]; then
+  :
+elif [ -z "$partial" ]; then
   # Raw mode again at the key wait.
-  tty=$(ps -o tty= -p "$program_pid" | tr -d ' ')
   stty -F "/dev/$tty" -a | grep -qE -- '-icanon .*-echo ' ||
     { echo "not in raw mode after fg:"; stty -F "/dev/$tty" -a; failed=1; }
 else

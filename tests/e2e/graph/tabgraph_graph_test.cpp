@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "child.h"
 #include "pictures.h"
@@ -56,13 +57,16 @@ ChildSetup tabgraph_in(const fs::path& folder) {
   return setup;
 }
 
-// Runs tabgraph with the input given, in an empty folder, with no display.
-ProgramRun run_headless(const std::string& input) {
+// Runs tabgraph with the input given, in an empty folder, with no display, or with the display
+// variables given (set: NAME=VALUE, unset: NAME) where none can be reached.
+ProgramRun run_headless(const std::string& input, const std::vector<std::string>& set = {},
+                        const std::vector<std::string>& unset = {"DISPLAY", "WAYLAND_DISPLAY"}) {
   TempFolder folder("tabgraph_graph");
   support::write_file(folder / "in", input);
   ChildSetup setup = tabgraph_in(folder.path());
-  setup.set_env = {"LC_ALL=C.UTF-8"};
-  setup.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+  setup.set_env = set;
+  setup.set_env.push_back("LC_ALL=C.UTF-8");
+  setup.unset_env = unset;
   ProgramRun run;
   run.status = wait_child(start_child(setup), 30000);
   run.out = read_file(folder.path() / "out");
@@ -223,6 +227,31 @@ TEST(TabgraphPicture, SymmetricIntervalShowsAxesMarksAndCurve) {
     for (int x = mark_x[j] + 2; x <= mark_x[j] + 32; ++x)
       for (int y = w / 2 + 4; y <= w / 2 + 11; ++y) lit += p.at(x, y) == white;
     EXPECT_GT(lit, 15) << "label " << labels[j];
+  }
+}
+
+// A display that is named but cannot be reached is no display: the picture goes to the file, and
+// no library's own complaint (Wayland's "error: XDG_RUNTIME_DIR is invalid or not set in the
+// environment.", as under su or sudo) reaches the user.
+TEST(TabgraphPicture, UnreachableDisplayIsNoDisplay) {
+  const std::string written = "\ntabgraph: графік записано у файл tabgraph.png у поточній теці.\n";
+  struct Row {
+    std::vector<std::string> set, unset;
+  } rows[] = {
+      {{"WAYLAND_DISPLAY=wayland-0"}, {"DISPLAY", "XDG_RUNTIME_DIR"}},
+      {{"WAYLAND_DISPLAY=dosnum-no-such-display", "XDG_RUNTIME_DIR=/tmp"}, {"DISPLAY"}},
+      {{"DISPLAY=:9999"}, {"WAYLAND_DISPLAY"}},  // no X server has that number here
+      {{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:9999"}, {"XDG_RUNTIME_DIR"}},
+  };
+  for (Row& r : rows) {
+    SCOPED_TRACE(testing::PrintToString(r.set));
+    // The window system's libraries, started here, leave allocations behind at exit; in a
+    // sanitizer build their leak report is not ours to judge.
+    r.set.push_back("ASAN_OPTIONS=detect_leaks=0");
+    const ProgramRun run = run_headless("-1\n1\n0.5\nxx", r.set, r.unset);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, written);
+    EXPECT_TRUE(run.picture.has_value());
   }
 }
 

@@ -1,12 +1,18 @@
 // Number files and result files, in a temporary folder of each test's own.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "child.h"
 #include "console.h"
+#include "internal.h"
 #include "temp_folder.h"
 
 namespace {
@@ -17,7 +23,9 @@ namespace fs = std::filesystem;
 class TextFile : public ::testing::Test {
  protected:
   void SetUp() override { folder_.enter(); }
-  static void put(const std::string& name, const std::string& bytes) { support::write_file(name, bytes); }
+  static void put(const std::string& name, const std::string& bytes) {
+    support::write_file(name, bytes);
+  }
   static std::string get(const std::string& name) { return support::read_file(name); }
   support::TempFolder folder_{"console_textfile"};
 };
@@ -42,8 +50,12 @@ TEST_F(TextFile, BadContentIsNamedInTheMessage) {
     bool real;
     const char* quoted;  // part of the message, or "" for a short file
   } rows[] = {
-      {"", false, ""},          {"1 x", false, "«x»"},        {"70000", false, "«70000»"},
-      {"1.5", false, "«1.5»"},  {"1", true, ""},              {"1 abc", true, "«abc»"},
+      {"", false, ""},
+      {"1 x", false, "«x»"},
+      {"70000", false, "«70000»"},
+      {"1.5", false, "«1.5»"},
+      {"1", true, ""},
+      {"1 abc", true, "«abc»"},
       {"\x01\x1b[2J", true, "«??[2J»"},  // control bytes never reach the terminal
   };
   for (const Row& r : rows) {
@@ -51,23 +63,89 @@ TEST_F(TextFile, BadContentIsNamedInTheMessage) {
     put("in.txt", r.bytes);
     console::InFile f("in.txt");
     bool ok = true;
-    for (int k = 0; k < 2 && ok; ++k) ok = r.real ? f.read_real().has_value() : f.read_int().has_value();
+    for (int k = 0; k < 2 && ok; ++k)
+      ok = r.real ? f.read_real().has_value() : f.read_int().has_value();
     EXPECT_FALSE(ok);
     EXPECT_EQ(f.error().rfind("in.txt: ", 0), 0u) << f.error();
     EXPECT_NE(f.error().find(r.quoted), std::string::npos) << f.error();
   }
 }
 
-TEST_F(TextFile, MissingAndDirectory) {
-  EXPECT_FALSE(console::InFile("absent.txt").is_open());
+constexpr uid_t nobody = 65534;
+
+// Becomes the unprivileged user, in a child.
+void become_nobody() {
+  if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+      setresuid(nobody, nobody, nobody) != 0)
+    _exit(2);
+}
+
+// What opening the file in a child shows: "open", or the error. A child, because a FIFO could
+// hang the open.
+std::string open_in_child(const std::string& name, bool as_nobody = false) {
+  return support::run_forked([&] {
+           if (as_nobody) become_nobody();
+           console::InFile f(name);
+           console::print("%s", f.is_open() ? std::string("open") : f.error());
+           console::flush();
+         })
+      .out;
+}
+
+TEST_F(TextFile, OnlyARegularFileIsOpened) {
   fs::create_directory("folder.txt");
-  EXPECT_FALSE(console::InFile("folder.txt").is_open());
+  mkfifo("fifo.txt", 0644);
+  fs::create_symlink("/dev/zero", "zero.txt");
+  fs::create_symlink("fifo.txt", "to_fifo.txt");
+  fs::create_symlink("absent.txt", "dangling.txt");
+  fs::create_symlink("loop.txt", "loop.txt");
+  put("plain.txt", "1");
+  fs::create_symlink("plain.txt", "to_plain.txt");
+  struct Row {
+    const char* name;
+    const char* shown;  // "open", or the error
+  } rows[] = {
+      {"plain.txt", "open"},
+      {"to_plain.txt", "open"},
+      {"absent.txt", ""},  // the programs' own texts say that it is not there
+      {"dangling.txt", ""},
+      {"folder.txt", "folder.txt: не вдалося відкрити файл (Is a directory).\n"},
+      {"fifo.txt", "fifo.txt: не вдалося відкрити файл (не звичайний файл).\n"},
+      {"to_fifo.txt", "to_fifo.txt: не вдалося відкрити файл (не звичайний файл).\n"},
+      {"zero.txt", "zero.txt: не вдалося відкрити файл (не звичайний файл).\n"},
+      {"loop.txt", "loop.txt: не вдалося відкрити файл (Too many levels of symbolic links).\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(open_in_child(r.name), r.shown);
+  }
+}
+
+// Mode 000 keeps out every user but root, who reads it all the same.
+TEST_F(TextFile, UnreadableFileGivesTheSystemsReason) {
   put("locked.txt", "1");
   chmod("locked.txt", 0);
-  console::InFile locked("locked.txt");
-  if (geteuid() != 0) {  // root reads it all the same
-    EXPECT_FALSE(locked.is_open());
+  if (geteuid() != 0) {
+    EXPECT_EQ(open_in_child("locked.txt"),
+              "locked.txt: не вдалося відкрити файл (Permission denied).\n");
+    return;
   }
+  EXPECT_EQ(open_in_child("locked.txt"), "open");
+  chmod(".", 0755);  // the folder, for the unprivileged user
+  EXPECT_EQ(open_in_child("locked.txt", true),
+            "locked.txt: не вдалося відкрити файл (Permission denied).\n");
+}
+
+TEST_F(TextFile, FileFarLargerThanAnyInputIsNotRead) {
+  const std::size_t limit = 1 << 20;
+  put("largest.txt", "7" + std::string(limit - 1, ' '));
+  console::InFile largest("largest.txt");
+  EXPECT_EQ(largest.read_int(), 7);
+  put("larger.txt", "7" + std::string(limit, ' '));
+  console::InFile larger("larger.txt");
+  ASSERT_TRUE(larger.is_open());
+  EXPECT_EQ(larger.read_int(), std::nullopt);
+  EXPECT_EQ(larger.error(), "larger.txt: файл завеликий (понад 1048576 байтів).\n");
 }
 
 TEST_F(TextFile, WriteReplacesWholeAndLeavesNoTemporary) {
@@ -93,6 +171,141 @@ TEST_F(TextFile, FailedWriteKeepsWhatWasThere) {
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
   EXPECT_FALSE(console::write_file("no/such/folder.res", "new", error));
   EXPECT_NE(error.find("no/such/folder.res"), std::string::npos);
+}
+
+// The two ways of replacing a file: through an unnamed file (where the file system has them,
+// as here), and through a named temporary file.
+struct Writer {
+  const char* name;
+  bool (*write)(const std::string& file, std::string_view bytes, std::string& error);
+};
+const Writer writers[] = {
+    {"unnamed", console::write_file},
+    {"named temporary",
+     [](const std::string& file, std::string_view bytes, std::string& error) {
+       struct stat old;
+       const bool replacing = stat(file.c_str(), &old) == 0;
+       const int e =
+           console::detail::write_through_temporary(file, bytes, replacing ? &old : nullptr);
+       error = e ? std::strerror(e) : "";
+       return e == 0;
+     }},
+};
+
+std::size_t files_here() {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator("."), fs::directory_iterator()));
+}
+
+TEST_F(TextFile, ReplacedFileKeepsItsModeAndOwner) {
+  for (const Writer& w : writers) {
+    for (mode_t mode : {0600, 0640, 0604, 0755}) {
+      SCOPED_TRACE(std::string(w.name) + " " + std::to_string(mode));
+      put("zad4.res", "old");
+      chmod("zad4.res", mode);
+      const bool root = geteuid() == 0;
+      if (root) {
+        ASSERT_EQ(chown("zad4.res", nobody, nobody), 0);
+      }
+      std::string error;
+      ASSERT_TRUE(w.write("zad4.res", "new", error)) << error;
+      struct stat st;
+      ASSERT_EQ(stat("zad4.res", &st), 0);
+      EXPECT_EQ(get("zad4.res"), "new");
+      EXPECT_EQ(st.st_mode & 07777, mode);
+      if (root) {
+        EXPECT_EQ(st.st_uid, nobody);
+      }
+      EXPECT_EQ(files_here(), 1u);
+      fs::remove("zad4.res");
+    }
+  }
+}
+
+// A file with no write bit is left alone even by root, who could write it; an unprivileged user
+// may not replace a file that is not the user's to write, though the folder may be.
+TEST_F(TextFile, FileTheUserMayNotWriteIsLeftAlone) {
+  std::string error;
+  put("zad4.res", "old");
+  chmod("zad4.res", 0444);
+  EXPECT_FALSE(console::write_file("zad4.res", "new", error));
+  EXPECT_EQ(error, "zad4.res: не вдалося записати файл (Permission denied).\n");
+  EXPECT_EQ(get("zad4.res"), "old");
+  EXPECT_EQ(files_here(), 1u);
+  if (geteuid() != 0) return;
+
+  chmod(".", 0777);
+  chmod("zad4.res", 0644);  // root's
+  put("own.res", "old");
+  ASSERT_EQ(chown("own.res", nobody, nobody), 0);
+  chmod("own.res", 0600);
+  const support::ForkedRun run = support::run_forked([] {
+    become_nobody();
+    std::string message;
+    console::print("%d", console::write_file("zad4.res", "new", message) ? 1 : 0);
+    console::print("%d", console::write_file("own.res", "new", message) ? 1 : 0);
+    console::flush();
+  });
+  EXPECT_EQ(run.out, "01");
+  EXPECT_EQ(get("zad4.res"), "old");
+  EXPECT_EQ(get("own.res"), "new");
+  struct stat st;
+  ASSERT_EQ(stat("own.res", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(files_here(), 2u);
+}
+
+// A writer in a child, ended by a signal while its file is being written: the folder must hold the
+// old file or the whole new one, and nothing else. `writing` tells from the child's process and
+// the folder whether the write is under way.
+void signal_during_write(const Writer& w, int sig, bool (*writing)(pid_t)) {
+  support::write_file("zad4.res", "old");
+  const std::string bytes(64 << 20, 'n');
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::string error;
+    _exit(w.write("zad4.res", bytes, error) ? 0 : 1);
+  }
+  bool seen = false;
+  for (int k = 0; k < 20000 && !seen; ++k) {
+    seen = writing(pid);
+    if (!seen) usleep(100);
+  }
+  kill(pid, sig);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(seen) << "the write was never seen under way";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+  const std::string now = support::read_file("zad4.res");
+  EXPECT_TRUE(now == "old" || now == bytes) << now.size() << " bytes";
+  EXPECT_EQ(files_here(), 1u);
+}
+
+// The unnamed file open in the child: a link "/folder/#inode (deleted)".
+bool unnamed_file_open(pid_t pid) {
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::string target = fs::read_symlink(fd.path(), ec).string();
+    if (target.find(fs::current_path().string() + "/#") == 0) return true;
+  }
+  return false;
+}
+
+bool temporary_file_named(pid_t) {
+  for (const auto& f : fs::directory_iterator("."))
+    if (f.path().filename().string().rfind("zad4.res.", 0) == 0) return true;
+  return false;
+}
+
+TEST_F(TextFile, KillDuringTheWriteLeavesTheOldFile) {
+  signal_during_write(writers[0], SIGKILL, unnamed_file_open);
+}
+
+TEST_F(TextFile, SignalWhileTheTemporaryFileExistsWaitsForTheRename) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    signal_during_write(writers[1], sig, temporary_file_named);
+  }
 }
 
 }  // namespace
