@@ -34,8 +34,10 @@ struct Screen {
   bool on = false;
   std::int16_t result = graph_ok;
   std::optional<Canvas> canvas;
-  std::optional<Canvas> without_text;  // only for an output that writes the labels as text
-  std::vector<Label> labels;           // drawn since the last clear, for that output
+  // For an output that writes the labels as text, the canvas holds everything but them, and
+  // they are kept apart: drawing their strokes too would only be thrown away.
+  bool text_apart = false;
+  std::vector<Label> labels;  // drawn since the last clear, for that output
   std::unique_ptr<Output> output;
   bool shown = false;  // the output has shown the picture at a key wait
   Color color = 15;
@@ -51,7 +53,7 @@ Screen& screen() {
 // True when graphics are on; otherwise notes that they are not, for graphresult.
 // The picture as the output gets it.
 Picture picture(const Screen& s) {
-  if (s.without_text) return Picture{*s.canvas, &*s.without_text, &s.labels};
+  if (s.text_apart) return Picture{*s.canvas, &*s.canvas, &s.labels};
   return Picture{*s.canvas};
 }
 
@@ -97,11 +99,10 @@ TextScale text_scale(const TextSettings& t) {
   return s;
 }
 
-// Draws on the picture, and on the one without text where it is kept.
+// Draws on the picture.
 template <class Draw>
 void each_canvas(Screen& s, Draw draw) {
   draw(*s.canvas);
-  if (s.without_text) draw(*s.without_text);
 }
 
 }  // namespace
@@ -125,7 +126,7 @@ void initgraph(std::int16_t* driver, std::int16_t* mode, const char* /*path: no 
     try {
       if (!s.canvas) s.canvas.emplace(Canvas::screen_width, Canvas::screen_height);
       if (!s.output) s.output = open_output(console::program_name());
-      if (s.output->writes_text() && !s.without_text) s.without_text.emplace(Canvas::screen_width, Canvas::screen_height);
+      s.text_apart = s.output->writes_text();
     } catch (const std::bad_alloc&) {
       s.canvas.reset();
       failure = graph_no_memory;
@@ -185,7 +186,6 @@ void closegraph() {
   s.output->close();
   s.output.reset();
   s.canvas.reset();
-  s.without_text.reset();
   s.labels.clear();
 }
 
@@ -273,10 +273,9 @@ void outtextxy(int x, int y, std::string_view text) {
   if (!ready()) return;
   Screen& s = screen();
   const TextScale scale = text_scale(s.text);
-  draw_text(*s.canvas, {x, y}, text, s.color, scale);
-  if (!s.without_text) return;
-  if (scale.vertical) {  // no terminal writes upwards: such text stays strokes
-    draw_text(*s.without_text, {x, y}, text, s.color, scale);
+  // No terminal writes upwards: vertical text stays strokes.
+  if (!s.text_apart || scale.vertical) {
+    draw_text(*s.canvas, {x, y}, text, s.color, scale);
     return;
   }
   Label label{{x, y}, static_cast<int>(cap_height * scale.num_y / scale.den_y), std::string(text), s.color};

@@ -28,7 +28,7 @@ struct Label {
 struct Picture {
   const Canvas& canvas;
   // The picture without the labels' strokes, with the labels apart; null, and no labels, unless
-  // the output writes text as characters.
+  // the output writes text as characters (the canvas itself is then drawn without them).
   const Canvas* without_text = nullptr;
   const std::vector<Label>* labels = nullptr;
 };
