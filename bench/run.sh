@@ -8,9 +8,12 @@
 #   4. peak memory of each, from /usr/bin/time -v;
 #   5. the picture in the terminal: our sixel, kitty, iTerm2 and symbol encoders against the
 #      img2sixel and chafa tools, as processes and in process;
+#   6. the graph on a terminal: from the key to the picture, by each method, beside img2sixel
+#      and chafa;
 #   then the micro-benchmarks of the number reader and the drawing.
 # Environment: BUILD (build folder, default build), RUNS (runs of the table, default 7),
-# GRAPH_RUNS (runs of the graph, default 5), STARTUP_RUNS (runs of each dialogue, default 201),
+# GRAPH_RUNS (runs of the graph, default 5), TERMINAL_RUNS (of the graph on a terminal, default
+# 9), STARTUP_RUNS (runs of each dialogue, default 201),
 # CALLGRIND=0 to skip the instruction counts, CALLGRIND_GNUPLOT=1 to count gnuplot's too (minutes),
 # PICTURE_RUNS (runs of each terminal picture, default 21), PICTURES=0 to skip section 5,
 # MICRO=0 to skip the micro-benchmarks.
@@ -352,6 +355,48 @@ if [ "$pictures" = 1 ] && [ -x "$term" ] && command -v img2sixel >/dev/null &&
   echo
 elif [ "$pictures" = 1 ]; then
   echo "5. The picture in the terminal: skipped (needs img2sixel and chafa: ./dev.sh bench installs them)"
+fi
+
+# ----- 6. The graph on a terminal -----
+# From the key to the last byte of the picture on a pseudo-terminal that answers the probe as a
+# local xterm (a VT340) would: the 10^5-sample table's graph, drawing included, by each method;
+# beside it the same picture (the PNG tabgraph writes) through img2sixel and chafa as processes,
+# from their start to their last byte. Ratios in the same run.
+terminal_runs=${TERMINAL_RUNS:-9}
+if command -v img2sixel >/dev/null && command -v chafa >/dev/null; then
+  printf -- '-50\n50\n0.001\n' >"$work/big.in"
+  (cd "$work/run" && "$build/tabgraph/tabgraph" <"$work/big.in" >/dev/null 2>&1) || fail "tabgraph failed"
+  cp "$work/run/tabgraph.png" "$work/big.png"
+  k2p() { (cd "$work/run" && env TERM=xterm LC_ALL=C.UTF-8 DISPLAY= WAYLAND_DISPLAY= "$@"); }
+  declare -A t b
+  for ((k = 0; k < terminal_runs; ++k)); do
+    for m in sixel kitty iterm symbols; do
+      r=$(k2p TABGRAPH_OUTPUT=$m "$build/bench/key_to_picture" "$work/big.in" "$prompt_tabgraph" \
+          "$build/tabgraph/tabgraph") || fail "tabgraph on a terminal ($m) failed"
+      t[$m]+="${r%% *} "; b[$m]=${r##* }
+    done
+    r=$(k2p "$build/bench/key_to_picture" - - img2sixel -d none -r nearest -w 600 -h 450 "$work/big.png") ||
+      fail "img2sixel failed"
+    t[img2sixel]+="${r%% *} "; b[img2sixel]=${r##* }
+    r=$(k2p "$build/bench/key_to_picture" - - chafa -f symbols -c 240 --dither none -p off \
+        --color-extractor median --symbols block --font-ratio 1/2 -s 100x38 "$work/big.png") ||
+      fail "chafa failed"
+    t[chafa]+="${r%% *} "; b[chafa]=${r##* }
+  done
+  med() { tr ' ' '\n' <<<"${t[$1]}" | grep . | median; }
+  echo "6. The graph on a terminal: 10^5 samples (a = -50, b = 50, h = 0.001), from the key to the"
+  echo "   picture's last byte on a 100 x 40 pty of 6 x 13 cells; median of $terminal_runs runs"
+  for m in sixel kitty iterm symbols; do
+    printf '  tabgraph %-8s %10s %8s bytes   (goal: 200 ms)\n' "$m" "$(ms "$(med $m)")" "${b[$m]}"
+  done
+  printf '  %-17s %10s %8s bytes   (the picture only, from its PNG)\n' img2sixel "$(ms "$(med img2sixel)")" "${b[img2sixel]}"
+  printf '  %-17s %10s %8s bytes   (the picture only, from its PNG)\n' "chafa symbols" "$(ms "$(med chafa)")" "${b[chafa]}"
+  printf '  ratios: sixel/img2sixel %s (bytes %s), symbols/chafa %s (bytes %s)\n' \
+    "$(ratio "$(med sixel)" "$(med img2sixel)")" "$(ratio "${b[sixel]}" "${b[img2sixel]}")" \
+    "$(ratio "$(med symbols)" "$(med chafa)")" "$(ratio "${b[symbols]}" "${b[chafa]}")"
+  echo
+else
+  echo "6. The graph on a terminal: skipped (img2sixel and chafa are needed as anchors)"
   echo
 fi
 

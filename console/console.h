@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "messages.h"
 
@@ -16,6 +17,7 @@ namespace console {
 
 namespace detail {
 class TokenReader;
+class RawMode;
 }
 
 /* ===== Start-up ===== */
@@ -153,10 +155,50 @@ void release_terminal(const TerminalChange& change);
 // Waits for one key press without echo; a key that sends several bytes is taken whole. Off a
 // terminal it takes one character of standard input and returns at once at end of input.
 void wait_key();
-// Lets another device (a graphics window) take the key wait; an empty function gives it back.
-void set_key_waiter(std::function<void()> waiter);
+// Lets another device (a graphics screen) take the key wait: the waiter returns true once it has
+// waited for a key, false to leave the wait to the console. An empty function gives it back.
+void set_key_waiter(std::function<bool()> waiter);
 // Clears the terminal and homes the cursor; writes nothing when output is not a terminal.
 void clear_screen();
+
+/* ===== The terminal as a screen ===== */
+// For a graphics screen drawn on the terminal itself: its own key wait, its pictures and its
+// questions to the terminal.
+
+// The key wait's raw mode on standard input for its lifetime (no echo, each key at once), held
+// with hold_terminal; nothing when standard input is no terminal.
+class RawKeys {
+ public:
+  RawKeys();
+  ~RawKeys();
+  RawKeys(const RawKeys&) = delete;
+  RawKeys& operator=(const RawKeys&) = delete;
+
+ private:
+  std::unique_ptr<detail::RawMode> mode_;
+};
+
+// Waits up to timeout_ms (negative: without end) for a key on standard input, a terminal in raw
+// mode, and returns its bytes, taken whole (empty at the end of input). Keys kept from a query
+// come first; replies that the terminal sends late are no keys and are dropped. Nothing when the
+// time runs out or a signal comes first (a resize, a stop and continue), so that the caller can
+// see to what changed.
+std::optional<std::string> next_key(int timeout_ms);
+
+// Writes bytes to standard output as they are (control sequences, a picture), after what it
+// holds. Output that cannot be written ends the program with a message and status 1.
+void write_terminal(std::string_view bytes);
+
+// The replies of the terminal to queries, each a whole control sequence, in the order they came.
+struct TerminalReplies {
+  std::vector<std::string> replies;
+  bool answered = false;  // the last query's reply came: the terminal answered all it will
+};
+// Writes the queries to the terminal and reads its replies until the reply to the last query or
+// the time limit. The last query must be the primary device attributes request (ESC [ c), which
+// every terminal answers, after all the others. Keys typed meanwhile are kept for the next key
+// wait. Asks nothing when standard input or output is no terminal.
+TerminalReplies query_terminal(std::string_view queries, int timeout_ms);
 
 /* ===== Text files ===== */
 

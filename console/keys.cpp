@@ -1,52 +1,83 @@
 // The key wait. On a terminal: raw mode for one key (terminal.cpp), restored on every way out,
-// Ctrl-C and Ctrl-Z included. Elsewhere: one character of standard input. A graphics window may
-// take over.
+// Ctrl-C and Ctrl-Z included; replies of the terminal that come late are not keys. Elsewhere:
+// one character of standard input. A graphics screen may take over the wait.
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
+#include <utility>
 
 #include "internal.h"
 
 namespace console {
 namespace {
 
-std::function<void()> key_waiter;
+std::function<bool()> key_waiter;
+std::string kept_keys;  // typed while the terminal was being asked something
 
-// Reads one key. Keys such as arrows and function keys send several bytes at once; the bytes
-// that follow within a moment belong to the same key and are read too. A stop and continue
-// (Ctrl-Z, fg) interrupts the read, and the wait goes on.
-void read_key(int fd) {
-  char byte;
-  for (;;) {
-    ssize_t n = ::read(fd, &byte, 1);
-    if (n >= 0 || errno != EINTR) break;
-  }
-  constexpr int follow_ms = 30;
-  struct pollfd p {fd, POLLIN, 0};
-  while (poll(&p, 1, follow_ms) > 0 && (p.revents & POLLIN)) {
-    char rest[64];
-    if (::read(fd, rest, sizeof rest) <= 0) break;
-  }
-}
+// Bytes of one key (arrows, function keys) or one reply follow each other within this time.
+constexpr int follow_ms = 30;
 
 }  // namespace
 
-void set_key_waiter(std::function<void()> waiter) { key_waiter = std::move(waiter); }
+namespace detail {
+
+void keep_keys(std::string_view keys) { kept_keys.append(keys); }
+
+bool read_burst(int timeout_ms, std::string& into) {
+  struct pollfd p {STDIN_FILENO, POLLIN, 0};
+  const int ready = poll(&p, 1, timeout_ms);
+  if (ready == 0 || (ready < 0 && errno == EINTR)) return false;
+  for (int wait_ms = 0;; wait_ms = follow_ms) {
+    if (wait_ms > 0 && !(poll(&p, 1, wait_ms) > 0 && (p.revents & POLLIN))) break;
+    char buf[256];
+    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the end of input, or the terminal is gone
+    into.append(buf, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace detail
+
+std::optional<std::string> next_key(int timeout_ms) {
+  if (!kept_keys.empty()) return std::exchange(kept_keys, {});
+  using clock = std::chrono::steady_clock;
+  const auto until = clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    int left = -1;
+    if (timeout_ms >= 0) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - clock::now());
+      left = ms.count() > 0 ? static_cast<int>(ms.count()) : 0;
+    }
+    std::string bytes;
+    if (!detail::read_burst(left, bytes)) return std::nullopt;
+    // A reply alone (to a query that gave up waiting for it) is no key: wait on.
+    std::string key = detail::without_replies(bytes);
+    if (!key.empty() || bytes.empty()) return key;
+    if (left == 0) return std::nullopt;
+  }
+}
+
+void set_key_waiter(std::function<bool()> waiter) { key_waiter = std::move(waiter); }
 
 void wait_key() {
   flush();
-  if (key_waiter) {
-    key_waiter();
-    return;
-  }
+  if (key_waiter && key_waiter()) return;
   if (isatty(STDIN_FILENO)) {
     detail::RawMode raw(STDIN_FILENO);
-    read_key(STDIN_FILENO);
+    // Nothing comes back when a signal interrupts the wait (a stop and continue): it goes on.
+    while (!next_key(-1)) {
+    }
     return;
   }
   detail::stdin_reader().next_char();
 }
+
+RawKeys::RawKeys() : mode_(std::make_unique<detail::RawMode>(STDIN_FILENO)) {}
+RawKeys::~RawKeys() = default;
 
 }  // namespace console

@@ -34,6 +34,13 @@ enum class Message {
   png_not_encoded,   // the program, the image library's reason
   picture_written,   // the program, the file
   library_not_loaded,  // the program, the library, the loader's reason
+  // Where the picture goes (the program, the variable, its value)
+  output_unknown,
+  output_no_display,
+  output_no_window,
+  output_not_terminal,
+  output_dumb_terminal,
+  output_no_symbols,  // the program, the image library's reason
   // The command line
   unknown_argument,  // the program, the argument, the program
   // tabgraph

@@ -92,6 +92,11 @@ void print_formatted(std::string_view fmt, std::span<const Arg> args) {
   if (out_sink.tty || out_sink.buf.size() >= buffer_limit) flush_sink(out_sink);
 }
 
+void write_terminal(std::string_view bytes) {
+  flush();
+  if (!detail::write_all(out_sink.fd, bytes.data(), bytes.size())) fail_output(errno);
+}
+
 void write_err(std::string_view utf8) {
   flush();
   std::string encoded;

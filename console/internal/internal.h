@@ -57,6 +57,26 @@ class TokenReader {
 
 TokenReader& stdin_reader();
 
+/* ===== The terminal's replies and the keys ===== */
+
+// What the bytes at the start of a read from the terminal are: a whole reply of the terminal to
+// a query (terminal_replies.cpp lists them), a key, or the start of either still to come.
+struct Piece {
+  enum Kind { reply, key, incomplete } kind;
+  std::size_t length;  // bytes it takes; all there are when incomplete
+};
+Piece next_piece(std::string_view bytes);
+// The bytes with every whole reply taken out: what was typed.
+std::string without_replies(std::string_view bytes);
+
+// Keys typed while the terminal was being asked something: the next key wait takes them first.
+void keep_keys(std::string_view keys);
+// Appends to `into` what standard input's terminal sends within timeout_ms (negative: waits
+// without end for the first byte), and then whatever follows within a moment, so that a key or
+// a reply of several bytes comes whole. False when nothing came: the time ran out or a signal
+// came first. The end of input or a failed read counts as something (an empty key).
+bool read_burst(int timeout_ms, std::string& into);
+
 /* ===== Text files ===== */
 
 // How write_file replaces a file where the file system has no unnamed files: through a temporary
@@ -89,6 +109,7 @@ class SignalsBlocked {
 class RawMode {
  public:
   explicit RawMode(int fd);
+  bool held() const { return held_; }
   ~RawMode();
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;

@@ -1,5 +1,6 @@
 // The graphics screen as the programs call it: the current settings, the canvas they draw on
-// and the output chosen when graphics start.
+// (and, for an output that writes text as characters, the same without the text, and the texts)
+// and the output chosen when graphics start, which takes the key wait.
 #include "graph.h"
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "canvas.h"
 #include "console.h"
@@ -18,6 +20,8 @@
 namespace graphics {
 
 namespace {
+
+constexpr long long cap_height = 21;  // of the font's capitals, in font units
 
 struct TextSettings {
   int font = 0;
@@ -90,7 +94,12 @@ struct Screen {
   bool on = false;
   std::int16_t result = graph_ok;
   std::optional<Canvas> canvas;
+  // For an output that writes the labels as text, the canvas holds everything but them, and
+  // they are kept apart: drawing their strokes too would only be thrown away.
+  bool text_apart = false;
+  std::vector<Label> labels;  // drawn since the last clear, for that output
   std::unique_ptr<Output> output;
+  bool shown = false;  // the output has shown the picture at a key wait
   Color color = 15;
   Pen pen;
   TextSettings text;
@@ -100,6 +109,32 @@ struct Screen {
 Screen the_screen;  // at namespace scope: reached on every call, it needs no guard
 
 Screen& screen() { return the_screen; }
+
+// The picture as the output gets it.
+Picture picture(const Screen& s) {
+  if (s.text_apart) return Picture{*s.canvas, &*s.canvas, &s.labels};
+  return Picture{*s.canvas};
+}
+
+// Shows the picture; a picture that cannot be saved ends the program.
+void show(Screen& s) {
+  try {
+    s.output->show(picture(s));
+  } catch (const Error& e) {
+    s.output.reset();
+    console::exit_with(1, "\n" + std::string(e.what()));  // after the last prompt, on a line of its own
+  }
+  s.shown = true;
+}
+
+// The key wait while graphics are on: the finished picture is shown, then the output waits for
+// the key, or leaves the wait to the console.
+bool wait_for_key() {
+  Screen& s = screen();
+  if (!s.on || !s.output) return false;
+  show(s);
+  return s.output->wait_key(picture(s));
+}
 
 // True when graphics are on; otherwise notes that they are not, for graphresult.
 bool ready() {
@@ -145,6 +180,7 @@ void initgraph(std::int16_t* driver, std::int16_t* mode, const char* /*path: no 
     try {
       if (!s.canvas) s.canvas.emplace(Canvas::screen_width, Canvas::screen_height);
       if (!s.output) s.output = open_output(console::program_name());
+      s.text_apart = s.output->writes_text();
     } catch (const std::bad_alloc&) {
       s.canvas.reset();
       failure = graph_no_memory;
@@ -158,15 +194,12 @@ void initgraph(std::int16_t* driver, std::int16_t* mode, const char* /*path: no 
   s.canvas->fill(0);
   s.repeats.forget();
   for (int i = 0; i < Canvas::colors; ++i) s.canvas->show_as(static_cast<Color>(i), static_cast<Color>(i));
+  s.labels.clear();
+  s.shown = false;
   s.color = 15;
   s.pen = Pen{};
   s.text = TextSettings{};
-  if (s.output->takes_keys()) {
-    console::set_key_waiter([] {
-      Screen& now = screen();
-      if (now.output && now.canvas) now.output->wait_key(*now.canvas);
-    });
-  }
+  console::set_key_waiter(wait_for_key);
   s.on = true;
   s.result = graph_ok;
   if (driver != nullptr) *driver = d;
@@ -202,21 +235,19 @@ void closegraph() {
   if (!ready()) return;
   s.on = false;
   console::set_key_waiter({});
-  std::unique_ptr<Output> output = std::move(s.output);
-  try {
-    output->show(*s.canvas);
-  } catch (const Error& e) {
-    output.reset();
-    console::exit_with(1, "\n" + std::string(e.what()));  // after the last prompt, on a line of its own
-  }
-  output.reset();
+  if (!s.shown) show(s);  // a program that ends graphics without a key wait still gets its file
+  s.output->close();
+  s.output.reset();
   s.canvas.reset();
+  s.labels.clear();
 }
 
 void cleardevice() {
   if (!ready()) return;
-  screen().canvas->fill(0);
-  screen().repeats.forget();
+  Screen& s = screen();
+  s.canvas->fill(0);
+  s.repeats.forget();
+  s.labels.clear();
 }
 
 std::int16_t getmaxx() { return Canvas::screen_width - 1; }
@@ -301,7 +332,15 @@ void outtextxy(int x, int y, std::string_view text) {
   Screen& s = screen();
   const TextScale scale = text_scale(s.text);
   if (s.repeats.text(s.color, {x, y}, text, scale)) return;
-  draw_text(*s.canvas, {x, y}, text, s.color, scale);
+  // No terminal writes upwards: vertical text stays strokes.
+  if (!s.text_apart || scale.vertical) {
+    draw_text(*s.canvas, {x, y}, text, s.color, scale);
+    return;
+  }
+  Label label{{x, y}, static_cast<int>(cap_height * scale.num_y / scale.den_y), std::string(text), s.color};
+  for (char& c : label.text)
+    if (c < 0x20 || c > 0x7E) c = '?';  // as draw_text draws it, and never a control character
+  s.labels.push_back(std::move(label));
 }
 
 const Canvas* current_picture() {

@@ -77,7 +77,8 @@ void outtextxy(int x, int y, std::string_view text);
 /* ===== Inspection ===== */
 
 class Canvas;
-// The picture drawn so far; null while graphics are off.
+// The picture drawn so far (without the texts where the output writes them as characters);
+// null while graphics are off.
 const Canvas* current_picture();
 
 }  // namespace graphics

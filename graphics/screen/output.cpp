@@ -1,28 +1,106 @@
-// Choosing the output once: a window if there is a display to put it on, else a PNG file.
+// Choosing the output once: a window if there is a display to put it on, else the terminal
+// itself, else a PNG file; or the one that <PROGRAM>_OUTPUT names:
+//   window     the window            png        the file
+//   terminal   the terminal, with the method its answers call for
+//   sixel, kitty, iterm, symbols     the terminal, with that method
 #include "output.h"
-#include "window.h"
+
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "console.h"
+#include "terminal_output.h"
+#include "window.h"
 
 namespace graphics {
 
 namespace {
 
-bool display_named() {
-  auto set = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr && *v != '\0';
-  };
-  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+enum class Choice { automatic, window, terminal, sixel, kitty, iterm, symbols, png };
+
+struct Named {
+  const char* name;
+  Choice choice;
+};
+constexpr Named choices[] = {{"window", Choice::window}, {"terminal", Choice::terminal},
+                             {"sixel", Choice::sixel},   {"kitty", Choice::kitty},
+                             {"iterm", Choice::iterm},   {"symbols", Choice::symbols},
+                             {"png", Choice::png}};
+
+bool set(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0';
+}
+
+bool display_named() { return set("DISPLAY") || set("WAYLAND_DISPLAY"); }
+
+// TERM names a terminal that can do more than print lines.
+bool capable_term() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+std::optional<TerminalMethod> method_of(Choice c) {
+  switch (c) {
+    case Choice::sixel: return TerminalMethod::sixel;
+    case Choice::kitty: return TerminalMethod::kitty;
+    case Choice::iterm: return TerminalMethod::iterm;
+    case Choice::symbols: return TerminalMethod::symbols;
+    default: return std::nullopt;
+  }
+}
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
 }
 
 }  // namespace
 
 std::unique_ptr<Output> open_output(const std::string& name) {
-  // Without a display variable the window system is not even started: with no display it
-  // would still start its off-screen driver and report success, which is no window.
-  if (display_named()) {
-    if (std::unique_ptr<Output> window = open_window(name)) return window;
+  using console::Message;
+  const std::string variable = upper(name) + "_OUTPUT";
+  const char* value = std::getenv(variable.c_str());
+  Choice forced = Choice::automatic;
+  if (value != nullptr && *value != '\0') {
+    bool known = false;
+    for (const Named& n : choices)
+      if (std::strcmp(value, n.name) == 0) {
+        forced = n.choice;
+        known = true;
+      }
+    if (!known) console::write_err(console::message(Message::output_unknown, console::program_name(), variable, value));
+  }
+  // Why a forced output is not the one used; the choice then goes on in its order.
+  const auto refused = [&](Message why) {
+    console::write_err(console::message(why, console::program_name(), variable, value));
+  };
+
+  if (forced == Choice::automatic || forced == Choice::window) {
+    // Without a display variable the window system is not even started: with no display it
+    // would still start its off-screen driver and report success, which is no window.
+    if (display_named()) {
+      if (std::unique_ptr<Output> window = open_window(name)) return window;
+      if (forced == Choice::window) refused(Message::output_no_window);
+    } else if (forced == Choice::window) {
+      refused(Message::output_no_display);
+    }
+  }
+  const bool terminal_forced = method_of(forced) || forced == Choice::terminal;
+  if (forced != Choice::png) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+      if (terminal_forced) refused(Message::output_not_terminal);
+    } else if (!capable_term()) {
+      if (terminal_forced) refused(Message::output_dumb_terminal);
+    } else {
+      std::string why_not;
+      if (std::unique_ptr<Output> terminal = open_terminal(method_of(forced), why_not)) return terminal;
+      console::write_err(console::message(Message::output_no_symbols, console::program_name(), why_not));
+    }
   }
   return open_png_file(name + ".png");
 }

@@ -1,9 +1,10 @@
-// Where the picture goes: a window on the display, or an image file when there is none.
+// Where the picture goes: a window on the display, the terminal itself, or an image file.
 #pragma once
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "canvas.h"
 
@@ -15,21 +16,46 @@ class Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A text that outtextxy drew across the screen, for outputs that write it as characters.
+struct Label {
+  Point at;            // the top left corner of its first letter, as outtextxy took it
+  int height = 0;      // of its capitals, in pixels
+  std::string text;    // printable ASCII
+  Color color = 15;    // a palette index, shown as the canvas shows it
+};
+
+// The finished picture as the outputs get it.
+struct Picture {
+  const Canvas& canvas;
+  // The picture without the labels' strokes, with the labels apart; null, and no labels, unless
+  // the output writes text as characters (the canvas itself is then drawn without them).
+  const Canvas* without_text = nullptr;
+  const std::vector<Label>* labels = nullptr;
+};
+
 class Output {
  public:
   virtual ~Output() = default;
-  // Puts the picture before the user: a window repaints, a file output writes its file.
-  virtual void show(const Canvas& canvas) = 0;
-  // True for a window, whose own keyboard then takes the key wait.
-  virtual bool takes_keys() const { return false; }
-  // Shows the picture and waits for a key pressed in the window; closing it counts as a key.
-  virtual void wait_key(const Canvas& canvas) { show(canvas); }
+  // True for an output that writes the labels as characters (Picture::without_text).
+  virtual bool writes_text() const { return false; }
+  // Puts the finished picture before the user, at the key wait: a window paints and raises, the
+  // terminal draws, a file output writes its file and says so. Throws Error.
+  virtual void show(const Picture& picture) = 0;
+  // Waits for a key with the picture shown (a window's own keys, closing it, or a key in the
+  // terminal); false when the output has no keys of its own and the console's wait is needed.
+  virtual bool wait_key(const Picture& picture) = 0;
+  // Back to text: the window closes, the terminal's screen and modes are as they were.
+  virtual void close() {}
 };
 
 /* ===== Choosing the output ===== */
 
-// A window titled `name` when a display is there (X11 or Wayland) and the window system
-// starts on it, else the file "<name>.png" in the current folder, written on show.
+// The output for the program `name`: a window titled `name` when a display is there (X11 or
+// Wayland) and the window system starts on it; else the terminal, when standard input and
+// output are one and TERM names a terminal that is not dumb; else the file "<name>.png" in the
+// current folder. The variable <NAME>_OUTPUT forces one of them (output_choice.cpp lists the
+// values); a forced output that cannot work is named on standard error with the reason, and the
+// choice goes on in the order above.
 std::unique_ptr<Output> open_output(const std::string& name);
 // The file output: show writes the picture to `file_name` and says so on standard error.
 std::unique_ptr<Output> open_png_file(std::string file_name);

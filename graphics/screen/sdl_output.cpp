@@ -1,5 +1,6 @@
 // The window output: the picture on the display through SDL2, at the largest whole scale that
-// fits the screen. Its keyboard takes the key wait; closing the window counts as a key.
+// fits the screen. Its keyboard takes the key wait, and so does the terminal's where standard
+// input is one; closing the window counts as a key.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 #include "console.h"
@@ -40,6 +42,7 @@ struct Sdl {
   decltype(&SDL_UnlockSurface) UnlockSurface;
   decltype(&SDL_UpdateWindowSurface) UpdateWindowSurface;
   decltype(&SDL_WaitEvent) WaitEvent;
+  decltype(&SDL_WaitEventTimeout) WaitEventTimeout;
 };
 
 Sdl loaded_api;
@@ -72,6 +75,7 @@ const Sdl* load_sdl() {
     ok = get(api.UnlockSurface, "SDL_UnlockSurface") && ok;
     ok = get(api.UpdateWindowSurface, "SDL_UpdateWindowSurface") && ok;
     ok = get(api.WaitEvent, "SDL_WaitEvent") && ok;
+    ok = get(api.WaitEventTimeout, "SDL_WaitEventTimeout") && ok;
     return ok ? &api : nullptr;
   }();
   return api_or_null;
@@ -108,6 +112,9 @@ class QuietStderr {
   int saved_ = -1;
 };
 
+// How long the window waits for its own events before it looks at the terminal again.
+constexpr int terminal_check_ms = 20;
+
 class Window final : public Output {
  public:
   Window(SDL_Window* window, int scale) : window_(window), scale_(scale) {}
@@ -120,46 +127,53 @@ class Window final : public Output {
     sdl().Quit();
   }
 
-  void show(const Canvas& canvas) override {
-    console::FpFaultsPaused quiet;
-    QuietStderr silent;
-    if (!closed_) paint(canvas);
-  }
-
-  bool takes_keys() const override { return true; }
-
-  void wait_key(const Canvas& canvas) override {
+  void show(const Picture& picture) override {
     console::FpFaultsPaused quiet;
     QuietStderr silent;
     if (closed_) return;
     sdl().ShowWindow(window_);
     sdl().RaiseWindow(window_);
-    paint(canvas);
-    SDL_Event event;
-    while (sdl().WaitEvent(&event)) {
+    paint(picture.canvas);
+  }
+
+  bool wait_key(const Picture& picture) override {
+    if (closed_) return true;
+    QuietStderr silent;
+    // A key typed in the terminal ends the wait too; off a terminal, only the window's keys do.
+    std::optional<console::RawKeys> terminal;
+    if (isatty(STDIN_FILENO)) terminal.emplace();
+    for (;;) {
+      if (terminal && console::next_key(0)) return true;
+      console::FpFaultsPaused quiet;
+      SDL_Event event;
+      const int got = terminal ? sdl().WaitEventTimeout(&event, terminal_check_ms) : sdl().WaitEvent(&event);
+      if (got == 0) {
+        if (terminal) continue;
+        closed_ = true;  // the event queue failed: do not wait for ever
+        return true;
+      }
       switch (event.type) {
         case SDL_KEYDOWN:
-          return;
+          return true;
         case SDL_QUIT:
           closed_ = true;
-          return;
+          return true;
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             closed_ = true;
             sdl().HideWindow(window_);
-            return;
+            return true;
           }
           // The window system may drop what was shown while the window was hidden or moved.
           if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
               event.window.event == SDL_WINDOWEVENT_SHOWN ||
               event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            paint(canvas);
+            paint(picture.canvas);
           break;
         default:
           break;
       }
     }
-    closed_ = true;  // the event queue failed: do not wait for ever
   }
 
  private:

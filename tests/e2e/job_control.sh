@@ -10,12 +10,15 @@ command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 
 # name: program, answers before the stop, the screen's last line where the program then waits
 # (grep -E), what is typed at the stop, then after fg: what is typed, the text the screen must then
-# show, the exit status.
+# show, the exit status; graph=1 where the stop comes while the graph is on the terminal's
+# alternate screen, which must be left for the shell and taken again after fg, the graph redrawn.
 case $case_name in
   key_wait)       program=exprval  before='3\n' at='Нажмите любую клавишу$' partial='' \
                   after='x' shows='0\.280' status=0 ;;
   key_wait_graph) program=tabgraph before='0\n1\n0.5\n' at='клавiшу\.\.\.$' partial='' \
-                  after='xx' shows='tabgraph\.png' status=0 ;;
+                  after='xx' shows='^x = 0\.500' status=0 ;;
+  graph_wait)     program=tabgraph before='0\n1\n0.5\nx' at='^0\.00 ' partial='' \
+                  after='x' shows='^x = 0\.500' status=0 graph=1 ;;
   question_int)   program=exprval  before='' at='вывести на экран *$' partial='1' \
                   after='0\nx' shows='^0\.2802816033$' status=0 ;;
   question_real)  program=polyval  before='3\n2\n' at='^X1=$' partial='-1,' \
@@ -57,6 +60,7 @@ type_keys() {
 }
 run() { tmux_ send-keys -t jobs -l -- "$1"; tmux_ send-keys -t jobs Enter; }
 state() { ps -o stat= -p "$program_pid" 2>/dev/null | tr -d ' '; }
+alternate() { tmux_ display-message -p -t jobs '#{alternate_on}'; }
 # Waits up to 5 s for the program's state to match the pattern (grep -E).
 wait_state() {
   for _ in $(seq 50); do
@@ -92,6 +96,7 @@ if [ "$case_name" != background ]; then
   wait_for 'Stopped'
 fi
 wait_state '^T' || { echo "the program is not stopped (state $(state))"; failed=1; }
+[ "$(alternate)" = 0 ] || { echo "the shell is left on the alternate screen"; failed=1; }
 # The terminal as the shell has it now: nothing of the program's settings.
 stty -F "/dev/$tty" -a | grep -qE -- '-noflsh' ||
   { echo "the stopped program left its settings on the terminal:"; stty -F "/dev/$tty" -a; failed=1; }
@@ -102,6 +107,10 @@ grep -q "$program_pid Stopped" jobs || { echo "the shell does not show the job a
 run "fg"
 wait_state '^S.*\+' || { echo "the program is not waiting in the foreground after fg (state $(state))"; failed=1; }
 sleep 0.3
+if [ "${graph:-0}" = 1 ]; then
+  [ "$(alternate)" = 1 ] || { echo "the graph is not back on the alternate screen after fg"; failed=1; }
+  screen | grep -qE -- '^0\.00 ' || { echo "the graph is not drawn again after fg:"; screen; failed=1; }
+fi
 if [ "$case_name" = background ]; then
   :
 elif [ -z "$partial" ]; then

@@ -6,7 +6,8 @@
 # (standard error, empty when absent), CASE.status (exit status, 0
 # when absent), CASE.files/ (copied into the empty working folder first), CASE.result/ (files the
 # working folder must then hold, byte for byte), CASE.pty (run on a pseudo-terminal; standard
-# error then shows on the terminal too, and CASE.out is the whole screen), CASE.png (the picture
+# error then shows on the terminal too, and CASE.out is the whole screen; TERM is dumb there, so
+# that a graph goes to its file and not onto that terminal), CASE.png (the picture
 # the program must leave as PROGRAM.png, compared pixel by pixel with PNG_COMPARE; on a mismatch
 # CASE.actual.png and CASE.diff.png are left in the folder the runner was started in).
 # E2E_WRAPPER, when set, is a command the program runs under (valgrind, say). E2E_UPDATE_GOLDEN=1
@@ -26,7 +27,7 @@ cd "$work" || exit 2
 export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 if [ -f "$case.pty" ]; then
-  "$pty_run" "$case.in" ${E2E_WRAPPER:-} "$program" "${args[@]}" > "$work/.stdout" 2> "$work/.stderr"
+  TERM=dumb "$pty_run" "$case.in" ${E2E_WRAPPER:-} "$program" "${args[@]}" > "$work/.stdout" 2> "$work/.stderr"
 else
   ${E2E_WRAPPER:-} "$program" "${args[@]}" < "$case.in" > "$work/.stdout" 2> "$work/.stderr"
 fi

@@ -9,6 +9,8 @@ struct VtermCallbacks {
   static int settermprop(VTermProp prop, VTermValue* value, void* user) {
     if (prop == VTERM_PROP_ALTSCREEN)
       static_cast<VtermScreen*>(user)->alternate_ = value->boolean != 0;
+    if (prop == VTERM_PROP_CURSORVISIBLE)
+      static_cast<VtermScreen*>(user)->cursor_visible_ = value->boolean != 0;
     return 1;
   }
   static int sb_pushline(int, const VTermScreenCell*, void* user) {

@@ -36,6 +36,7 @@ class VtermScreen {
   // Lines that left the top of the screen, as when output scrolls.
   int lines_scrolled_off() const { return lines_scrolled_off_; }
   bool alternate_screen() const { return alternate_; }
+  bool cursor_visible() const { return cursor_visible_; }
   // What the terminal answered (to DA1, a cursor report and the like).
   const std::string& replies() const { return replies_; }
 
@@ -45,6 +46,7 @@ class VtermScreen {
   VTermScreen* screen_;
   int lines_scrolled_off_ = 0;
   bool alternate_ = false;
+  bool cursor_visible_ = true;
   std::string replies_;
 };
 

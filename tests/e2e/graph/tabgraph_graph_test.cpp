@@ -19,6 +19,7 @@
 #include "child.h"
 #include "pictures.h"
 #include "png_codec.h"
+#include "pty_child.h"
 #include "temp_folder.h"
 
 namespace {
@@ -450,6 +451,38 @@ TEST_F(TabgraphWindow, ClosingTheWindowCountsAsAKey) {
 #endif
   EXPECT_EQ(status_within(10000), 0) << "closing the window did not end tabgraph";
   EXPECT_EQ(read("err"), "");
+}
+
+TEST_F(TabgraphWindow, AKeyTypedInTheTerminalEndsTheWaitToo) {
+  // A second tabgraph, on a pseudo-terminal: the window shows its graph, and a key typed in the
+  // terminal (not in the window) ends the program.
+  support::PtyChild typed({"env", "-u", "WAYLAND_DISPLAY", "-u", "TABGRAPH_OUTPUT", "LC_ALL=C.UTF-8", "TERM=xterm",
+                           "ASAN_OPTIONS=detect_leaks=0", "DISPLAY=" + server_->display(), TABGRAPH},
+                          support::cooked_terminal(false));
+  std::string shown;
+  typed.drain(300, shown);
+  for (const char* line : {"-1\n", "1\n", "0.5\n", "x"}) {
+    typed.type(line);
+    typed.drain(200, shown);
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int windows = 0;
+  while (windows < 2 && std::chrono::steady_clock::now() < until) {
+    std::istringstream ids(run_shell(env_ + "xdotool search --onlyvisible --name '^tabgraph$' 2>/dev/null"));
+    windows = 0;
+    for (std::string id; ids >> id;) ++windows;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(windows, 2) << "the second tabgraph opened no window: " << shown;
+  typed.type("k");
+  bool alive = true;
+  for (int k = 0; alive && k < 10; ++k) alive = typed.drain(1000, shown);
+  if (alive) kill(typed.pid(), SIGKILL);
+  const int status = typed.wait_status();
+  EXPECT_FALSE(alive) << "a key in the terminal did not end the wait";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(typed.settings_as_before());
+  EXPECT_EQ(shown.find("\x1b[?1049h"), std::string::npos) << "a window run used the terminal's screen";
 }
 
 }  // namespace

@@ -110,12 +110,23 @@ TEST(WaitKey, OffATerminalTakesOneCharacter) {
             0);
 }
 
-TEST(WaitKey, WindowTakesTheWaitWhenSet) {
-  int calls = 0;
-  console::set_key_waiter([&] { ++calls; });
-  console::wait_key();
-  console::set_key_waiter(nullptr);
-  EXPECT_EQ(calls, 1);
+TEST(WaitKey, AWaiterTakesTheWaitOrLeavesItToTheConsole) {
+  // A waiter that waited ends the wait; one that did not leaves it to the console, which then
+  // takes a character of input, as the console's own wait after it does.
+  const auto run = [](bool waited) {
+    return support::run_forked(
+        [waited] {
+          int calls = 0;
+          console::set_key_waiter([&] { return ++calls, waited; });
+          console::wait_key();
+          console::set_key_waiter(nullptr);
+          console::wait_key();  // the console's own wait again
+          _exit(calls == 1 && console::ask_int("") == (waited ? 12 : 2) ? 0 : 1);
+        },
+        "a12");
+  };
+  EXPECT_EQ(run(true).status, 0);
+  EXPECT_EQ(run(false).status, 0);
 }
 
 TEST(ClearScreen, OnlyATerminalGetsTheSequence) {

@@ -12,7 +12,9 @@
 #include "console.h"
 #include "output.h"
 #include "pictures.h"
+#include "child.h"
 #include "png_codec.h"
+#include "pty_child.h"
 #include "temp_folder.h"
 
 namespace graphics {
@@ -26,6 +28,7 @@ class Graph : public ::testing::Test {
   void SetUp() override {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    setenv("TERM", "dumb", 1);  // not onto the terminal of a person running the tests by hand
     temp_.enter();
     folder_ = temp_.path();
   }
@@ -249,6 +252,118 @@ TEST_F(Graph, PictureThatCannotBeSavedEndsWithStatusOne) {
     closegraph();
   };
   EXPECT_EXIT(start_and_close(), ::testing::ExitedWithCode(1), file);
+}
+
+
+TEST_F(Graph, ThePictureIsWrittenAtTheKeyWaitBeforeTheWaitBegins) {
+  // Standard input holds no key: the wait returns at once at its end, and the file must be
+  // there by then, with its line on standard error; closing graphics does not write it again.
+  const support::ForkedRun run = support::run_forked(
+      [] {
+        std::int16_t driver = detect, mode = 0;
+        initgraph(&driver, &mode, "");
+        line(0, 0, 639, 479);
+        console::wait_key();
+        const bool written = fs::exists(std::string(console::program_name()) + ".png");
+        fs::remove(std::string(console::program_name()) + ".png");
+        closegraph();
+        const bool again = fs::exists(std::string(console::program_name()) + ".png");
+        _exit(written && !again ? 0 : 1);
+      },
+      "");
+  EXPECT_EQ(run.status, 0);
+}
+
+/* ===== The choice of output on a terminal ===== */
+
+struct PtyRun {
+  int status = -1;
+  std::string shown;  // what the terminal was sent
+};
+
+// In a child on a pseudo-terminal with TERM=xterm and the variable set as given: graphics on, a
+// line drawn, the key wait, graphics off, and whether the picture file is there. The test side
+// answers the probe as a sixel terminal and types a key once the program has gone quiet.
+PtyRun graphics_on_a_terminal(const char* output) {
+  fs::remove("tabgraph.png");
+  PtyRun run;
+  support::PtyChild child([output] {
+    setenv("TERM", "xterm", 1);
+    if (output != nullptr) setenv("TABGRAPH_OUTPUT", output, 1);
+    else unsetenv("TABGRAPH_OUTPUT");
+    console::init("tabgraph", console::Language::ukrainian);
+    std::int16_t driver = detect, mode = 0;
+    initgraph(&driver, &mode, "");
+    setcolor(14);
+    line(0, 240, 639, 240);
+    console::wait_key();
+    closegraph();
+    console::print("file=%d\n", fs::exists("tabgraph.png") ? 1 : 0);
+  });
+  bool answered = false, typed = false;
+  while (child.drain(300, run.shown)) {
+    if (!answered && run.shown.find("\x1b[c") != std::string::npos) {
+      child.type("\x1b[?63;1;2;4c");
+      answered = true;
+    } else if (!typed) {
+      child.type("k");
+      typed = true;
+    } else if (run.shown.find("file=") != std::string::npos) {
+      break;
+    }
+  }
+  run.status = child.wait_status();
+  return run;
+}
+
+TEST_F(Graph, TheOutputVariableForcesTheChoice) {
+  struct Case {
+    const char* value;
+    const char* shows;       // in what the terminal was sent
+    const char* says;        // on standard error (which is the terminal too), or null
+    bool file;
+  };
+  const Case cases[] = {
+      {nullptr, "\x1bP0;1;0q", nullptr, false},                    // the probe found sixel
+      {"terminal", "\x1bP0;1;0q", nullptr, false},
+      {"kitty", "\x1b_Ga=T,f=100", nullptr, false},
+      {"iterm", "\x1b]1337;File=inline=1", nullptr, false},
+      {"symbols", "\x1b[1;", nullptr, false},
+      {"png", "tabgraph.png", nullptr, true},
+      {"window", "\x1bP0;1;0q", "TABGRAPH_OUTPUT=window", false},  // no display: the terminal
+      {"vt100", "\x1bP0;1;0q", "vt100", false},                    // unknown: the usual order
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    const PtyRun run = graphics_on_a_terminal(c.value);
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+    EXPECT_NE(run.shown.find(c.shows), std::string::npos) << run.shown.substr(0, 400);
+    if (c.says) {
+      EXPECT_NE(run.shown.find(c.says), std::string::npos) << run.shown.substr(0, 400);
+    }
+    EXPECT_NE(run.shown.find(c.file ? "file=1" : "file=0"), std::string::npos);
+    const bool alternate = run.shown.find("\x1b[?1049h") != std::string::npos;
+    EXPECT_EQ(alternate, !c.file);
+    if (alternate) {
+      EXPECT_NE(run.shown.find("\x1b[?1049l"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(Graph, ATerminalOutputForcedOffATerminalSaysWhyAndWritesTheFile) {
+  const support::ForkedRun run = support::run_forked(
+      [] {
+        testing::internal::CaptureStderr();
+        console::init("tabgraph", console::Language::ukrainian);
+        std::int16_t driver = detect, mode = 0;
+        initgraph(&driver, &mode, "");
+        console::wait_key();
+        const std::string said = testing::internal::GetCapturedStderr();
+        closegraph();
+        _exit(said.find("TABGRAPH_OUTPUT=sixel") != std::string::npos && fs::exists("tabgraph.png") ? 0 : 1);
+      },
+      "", {{"TABGRAPH_OUTPUT", "sixel"}});
+  EXPECT_EQ(run.status, 0);
 }
 
 }  // namespace

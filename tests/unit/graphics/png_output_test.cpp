@@ -82,7 +82,7 @@ class InTemporaryFolder : public ::testing::Test {
 TEST_F(InTemporaryFolder, FileOutputWritesThePictureAndSaysWhere) {
   const Canvas c = every_colour();
   testing::internal::CaptureStderr();
-  open_png_file("picture.png")->show(c);
+  open_png_file("picture.png")->show(Picture{c});
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("picture.png"), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // one line, on a line of its own
@@ -95,7 +95,8 @@ TEST_F(InTemporaryFolder, FileOutputWritesThePictureAndSaysWhere) {
 TEST_F(InTemporaryFolder, FileThatCannotBeWrittenIsAnError) {
   fs::create_directories(folder_ / "picture.png" / "in the way");
   testing::internal::CaptureStderr();
-  EXPECT_THROW(open_png_file("picture.png")->show(every_colour()), Error);
+  const Canvas c = every_colour();
+  EXPECT_THROW(open_png_file("picture.png")->show(Picture{c}), Error);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // the caller reports it
   EXPECT_TRUE(fs::is_directory(folder_ / "picture.png"));
 }

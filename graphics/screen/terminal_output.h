@@ -1,0 +1,18 @@
+// The terminal as the graphics screen, known only to the choice of output.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "output.h"
+#include "terminal_probe.h"
+
+namespace graphics {
+
+// The terminal on standard output (standard input a terminal too), with the method the probe
+// finds or the one forced. Switches to the alternate screen at once. Null when the terminal
+// cannot show the picture, with the message for the user (UTF-8, one line) in why_not.
+std::unique_ptr<Output> open_terminal(std::optional<TerminalMethod> forced, std::string& why_not);
+
+}  // namespace graphics
