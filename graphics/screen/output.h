@@ -53,7 +53,7 @@ class Output {
 // The output for the program `name`: a window titled `name` when a display is there (X11 or
 // Wayland) and the window system starts on it; else the terminal, when standard input and
 // output are one and TERM names a terminal that is not dumb; else the file "<name>.png" in the
-// current folder. The variable <NAME>_OUTPUT forces one of them (output_choice.cpp lists the
+// current folder. The variable <NAME>_OUTPUT forces one of them (output.cpp lists the
 // values); a forced output that cannot work is named on standard error with the reason, and the
 // choice goes on in the order above.
 std::unique_ptr<Output> open_output(const std::string& name);
