@@ -26,11 +26,26 @@ namespace detail {
 
 void keep_keys(std::string_view keys) { kept_keys.append(keys); }
 
-bool read_burst(int timeout_ms, std::string& into) {
+namespace {
+
+// True when the bytes end in a whole key or reply.
+bool ends_whole(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const Piece p = next_piece(bytes);
+    if (p.kind == Piece::incomplete) return false;
+    bytes.remove_prefix(p.length);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool read_burst(int timeout_ms, std::string& into, bool until_whole) {
   struct pollfd p {STDIN_FILENO, POLLIN, 0};
   const int ready = poll(&p, 1, timeout_ms);
   if (ready == 0 || (ready < 0 && errno == EINTR)) return false;
   for (int wait_ms = 0;; wait_ms = follow_ms) {
+    if (wait_ms > 0 && until_whole && ends_whole(into)) break;
     if (wait_ms > 0 && !(poll(&p, 1, wait_ms) > 0 && (p.revents & POLLIN))) break;
     char buf[256];
     const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);

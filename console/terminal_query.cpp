@@ -23,7 +23,7 @@ TerminalReplies query_terminal(std::string_view queries, int timeout_ms) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - clock::now()).count();
     if (left <= 0) break;
     std::string bytes;
-    if (!detail::read_burst(static_cast<int>(left), bytes)) continue;
+    if (!detail::read_burst(static_cast<int>(left), bytes, true)) continue;
     if (bytes.empty()) break;  // the terminal is gone
     pending += bytes;
     std::string_view rest = pending;

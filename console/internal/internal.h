@@ -73,9 +73,11 @@ std::string without_replies(std::string_view bytes);
 void keep_keys(std::string_view keys);
 // Appends to `into` what standard input's terminal sends within timeout_ms (negative: waits
 // without end for the first byte), and then whatever follows within a moment, so that a key or
-// a reply of several bytes comes whole. False when nothing came: the time ran out or a signal
-// came first. The end of input or a failed read counts as something (an empty key).
-bool read_burst(int timeout_ms, std::string& into);
+// a reply of several bytes comes whole. With until_whole, what follows is waited for only while
+// the bytes end in an unfinished key or reply (replies come at once, and a complete one is not
+// followed by more). False when nothing came: the time ran out or a signal came first. The end
+// of input or a failed read counts as something (an empty key).
+bool read_burst(int timeout_ms, std::string& into, bool until_whole = false);
 
 /* ===== Text files ===== */
 
