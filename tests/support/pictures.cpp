@@ -14,6 +14,13 @@ void write_png(const std::filesystem::path& file, const graphics::RgbImage& imag
   write_file(file, graphics::encode_png(image));
 }
 
+graphics::Canvas every_colour(int width, int height) {
+  graphics::Canvas c(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) c.set(x, y, static_cast<graphics::Color>((x + 3 * y) % 16));
+  return c;
+}
+
 graphics::RgbImage diff_image(const graphics::RgbImage& picture,
                               const std::vector<std::pair<int, int>>& wrong) {
   graphics::RgbImage diff = picture;

@@ -18,6 +18,9 @@ inline bool same_colour(graphics::Rgb a, graphics::Rgb b) {
   return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
+// A canvas of the given size holding all 16 colours, in diagonal bands.
+graphics::Canvas every_colour(int width, int height);
+
 // The picture dimmed to a third, with the pixels named (x, y) in red.
 graphics::RgbImage diff_image(const graphics::RgbImage& picture,
                               const std::vector<std::pair<int, int>>& wrong);

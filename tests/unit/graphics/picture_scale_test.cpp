@@ -3,17 +3,13 @@
 #include <set>
 #include <string>
 
+#include "pictures.h"
 #include "terminal_image.h"
 
 namespace graphics {
 namespace {
 
-Canvas every_colour(int width, int height) {
-  Canvas c(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) c.set(x, y, static_cast<Color>((x + 3 * y) % 16));
-  return c;
-}
+using support::every_colour;
 
 // tabgraph's kind of picture: black, with one-pixel lines and a one-pixel dot.
 Canvas thin_lines() {

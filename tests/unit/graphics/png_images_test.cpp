@@ -11,12 +11,7 @@
 namespace graphics {
 namespace {
 
-Canvas every_colour(int width, int height) {
-  Canvas c(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) c.set(x, y, static_cast<Color>((x + 3 * y) % 16));
-  return c;
-}
+using support::every_colour;
 
 // Pixels that do not compress: a PNG of several kitty chunks.
 Canvas noise(int width, int height) {

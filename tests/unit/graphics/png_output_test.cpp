@@ -16,12 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Canvas every_colour() {
-  Canvas c(37, 11);  // odd sizes: rows of 4-bit pixels do not end on a byte
-  for (int y = 0; y < c.height(); ++y)
-    for (int x = 0; x < c.width(); ++x) c.set(x, y, static_cast<Color>((x + 3 * y) % 16));
-  return c;
-}
+// Odd sizes: rows of 4-bit pixels do not end on a byte.
+Canvas every_colour() { return support::every_colour(37, 11); }
 
 void expect_same(const RgbImage& a, const RgbImage& b) {
   ASSERT_EQ(a.width, b.width);

@@ -12,12 +12,7 @@
 namespace graphics {
 namespace {
 
-Canvas every_colour(int width, int height) {
-  Canvas c(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) c.set(x, y, static_cast<Color>((x + 3 * y) % 16));
-  return c;
-}
+using support::every_colour;
 
 Canvas golden() {
   return support::canvas_of(*support::read_png(TABGRAPH_GOLDEN));
