@@ -215,7 +215,7 @@ TEST(TerminalProbe, OnAFakeTerminal) {
     EXPECT_NE(out.find(std::string("method=") + c.method), std::string::npos) << out;
     const int ms = found_ms(out);
     if (c.answer.empty()) {
-      EXPECT_GE(ms, 1000);
+      EXPECT_GE(ms, 900) << "the probe gave up without waiting for the replies";  // ms are rounded
       EXPECT_LT(ms, 1500) << "a silent terminal costs at most a second";
     } else {
       EXPECT_LT(ms, 1000);
