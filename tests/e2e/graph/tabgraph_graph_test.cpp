@@ -3,6 +3,7 @@
 // <test>.actual.png, with <test>.diff.png showing the offending pixels in red.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -375,18 +376,31 @@ class TabgraphWindow : public ::testing::Test {
     // The off-screen runs keep the leak check.
     setup.set_env = {"LC_ALL=C.UTF-8", "DISPLAY=" + server_->display(), "ASAN_OPTIONS=detect_leaks=0"};
     setup.unset_env = {"WAYLAND_DISPLAY"};
-    tabgraph_ = start_child(setup);
+    setup_ = setup;
+    tabgraph_ = start_child(setup_);
   }
   void TearDown() override {
     if (tabgraph_ > 0) wait_child(tabgraph_, 1);  // killed if still there
   }
 
   // The id of the visible window titled "tabgraph", waiting for it up to the deadline.
+  // Once seen (a single time under a heavily loaded machine), the window system failed to start
+  // on the fresh server and the program rightly fell back to the file: such a run is started
+  // once more, and a second failure fails the test.
   std::string find_window(std::chrono::steady_clock::time_point until) {
+    bool restarted = false;
     while (std::chrono::steady_clock::now() < until) {
       std::istringstream ids(run_shell(env_ + "xdotool search --onlyvisible --name '^tabgraph$' 2>/dev/null"));
       std::string id;
       if (ids >> id) return id;
+      int raw = 0;
+      if (!restarted && waitpid(tabgraph_, &raw, WNOHANG) == tabgraph_ &&
+          read("err").find("tabgraph.png") != std::string::npos) {
+        std::error_code ignored;
+        fs::remove(folder_ / "tabgraph.png", ignored);
+        tabgraph_ = start_child(setup_);
+        restarted = true;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return {};
@@ -402,6 +416,7 @@ class TabgraphWindow : public ::testing::Test {
   static constexpr const char* input = "-1\n1\n0.5\nk";
   std::optional<Xvfb> server_;
   std::string env_;
+  ChildSetup setup_;
   TempFolder folder_{"tabgraph_window"};
   pid_t tabgraph_ = -1;
 };
