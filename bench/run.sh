@@ -276,12 +276,12 @@ echo
 # and its bytes, and both as ratios to the second command's, the anchor. Commands are split at
 # spaces.
 race() {
-  local n=$1 spec k i t
+  local n=$1 contender k i t
   shift
   local labels=() cmds=() times=() med=() bytes=()
-  for spec in "$@"; do
-    labels+=("${spec%%=*}")
-    cmds+=("${spec#*=}")
+  for contender in "$@"; do
+    labels+=("${contender%%=*}")
+    cmds+=("${contender#*=}")
   done
   for ((k = 0; k < n; ++k)); do
     for i in "${!cmds[@]}"; do
