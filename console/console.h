@@ -17,7 +17,6 @@ namespace console {
 
 namespace detail {
 class TokenReader;
-class RawMode;
 }
 
 /* ===== Start-up ===== */
@@ -165,8 +164,9 @@ void clear_screen();
 // For a graphics screen drawn on the terminal itself: its own key wait, its pictures and its
 // questions to the terminal.
 
-// The key wait's raw mode on standard input for its lifetime (no echo, each key at once), held
-// with hold_terminal; nothing when standard input is no terminal.
+// The key wait's raw mode on standard input for its lifetime (no echo, each key at once;
+// terminal.cpp lists the settings), held with hold_terminal; nothing when standard input is no
+// terminal.
 class RawKeys {
  public:
   RawKeys();
@@ -175,7 +175,7 @@ class RawKeys {
   RawKeys& operator=(const RawKeys&) = delete;
 
  private:
-  std::unique_ptr<detail::RawMode> mode_;
+  bool held_ = false;
 };
 
 // Waits up to timeout_ms (negative: without end) for a key on standard input, a terminal in raw

@@ -83,7 +83,7 @@ void wait_key() {
   flush();
   if (key_waiter && key_waiter()) return;
   if (isatty(STDIN_FILENO)) {
-    detail::RawMode raw(STDIN_FILENO);
+    RawKeys raw;
     // Nothing comes back when a signal interrupts the wait (a stop and continue): it goes on.
     while (!next_key(-1)) {
     }
@@ -91,8 +91,5 @@ void wait_key() {
   }
   detail::stdin_reader().next_char();
 }
-
-RawKeys::RawKeys() : mode_(std::make_unique<detail::RawMode>(STDIN_FILENO)) {}
-RawKeys::~RawKeys() = default;
 
 }  // namespace console

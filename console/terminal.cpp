@@ -221,21 +221,25 @@ SignalsBlocked::SignalsBlocked() {
 
 SignalsBlocked::~SignalsBlocked() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
 
-RawMode::RawMode(int fd) {
+}  // namespace detail
+
+RawKeys::RawKeys() {
   struct termios probe;
-  if (tcgetattr(fd, &probe) != 0) return;
-  raw_fd = fd;
+  if (tcgetattr(STDIN_FILENO, &probe) != 0) return;
+  raw_fd = STDIN_FILENO;
   {
-    SignalsBlocked quiet;  // a signal now would find the change half made
+    detail::SignalsBlocked quiet;  // a signal now would find the change half made
     redo_raw();
     hold_terminal(raw_change);
   }
   held_ = true;
 }
 
-RawMode::~RawMode() {
+RawKeys::~RawKeys() {
   if (held_) release_terminal(raw_change);
 }
+
+namespace detail {
 
 AnswerMode::AnswerMode(int fd, std::string_view question) {
   struct termios probe;

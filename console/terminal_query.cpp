@@ -14,7 +14,7 @@ TerminalReplies query_terminal(std::string_view queries, int timeout_ms) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return out;
   flush();
   // Raw mode is set without throwing away what is queued (TCSANOW): keys typed ahead stay.
-  detail::RawMode raw(STDIN_FILENO);
+  RawKeys raw;
   if (!detail::write_all(STDOUT_FILENO, queries.data(), queries.size())) return out;
   using clock = std::chrono::steady_clock;
   const auto until = clock::now() + std::chrono::milliseconds(timeout_ms);

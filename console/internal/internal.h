@@ -106,20 +106,6 @@ class SignalsBlocked {
   sigset_t before_;
 };
 
-// The key wait's raw mode on the terminal fd for its lifetime (terminal.cpp lists the settings);
-// nothing when fd is no terminal.
-class RawMode {
- public:
-  explicit RawMode(int fd);
-  bool held() const { return held_; }
-  ~RawMode();
-  RawMode(const RawMode&) = delete;
-  RawMode& operator=(const RawMode&) = delete;
-
- private:
-  bool held_ = false;
-};
-
 // A question being answered on the terminal fd, for its lifetime: what has been typed of the
 // answer survives Ctrl-Z (terminal.cpp), and after fg the question's last line is shown again.
 // Nothing when fd is no terminal.
