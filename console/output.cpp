@@ -39,6 +39,13 @@ void flush_sink(Sink& s) {
   s.buf.clear();
 }
 
+// After an append: on a terminal the user sees each message as it is written; elsewhere it is
+// sent in blocks.
+void flush_if_due(Sink& s) {
+  if (s.tty < 0) s.tty = isatty(s.fd);
+  if (s.tty || s.buf.size() >= buffer_limit) flush_sink(s);
+}
+
 }  // namespace
 
 namespace detail {
@@ -72,10 +79,8 @@ void flush_for_signal() noexcept {
 }  // namespace detail
 
 void write_out(std::string_view utf8) {
-  if (out_sink.tty < 0) out_sink.tty = isatty(out_sink.fd);
   detail::append_for_terminal(out_sink.buf, utf8);
-  // On a terminal the user sees each message as it is written; elsewhere it is sent in blocks.
-  if (out_sink.tty || out_sink.buf.size() >= buffer_limit) flush_sink(out_sink);
+  flush_if_due(out_sink);
 }
 
 void print_formatted(std::string_view fmt, std::span<const Arg> args) {
@@ -87,9 +92,8 @@ void print_formatted(std::string_view fmt, std::span<const Arg> args) {
     return;
   }
   // Nothing to convert: formatted straight into the buffer, saving a copy of every table line.
-  if (out_sink.tty < 0) out_sink.tty = isatty(out_sink.fd);
   format_to(out_sink.buf, fmt, args);
-  if (out_sink.tty || out_sink.buf.size() >= buffer_limit) flush_sink(out_sink);
+  flush_if_due(out_sink);
 }
 
 void write_terminal(std::string_view bytes) {

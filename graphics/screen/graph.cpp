@@ -112,7 +112,7 @@ Screen& screen() { return the_screen; }
 
 // The picture as the output gets it.
 Picture picture(const Screen& s) {
-  if (s.text_apart) return Picture{*s.canvas, &*s.canvas, &s.labels};
+  if (s.text_apart) return Picture{*s.canvas, &s.labels};
   return Picture{*s.canvas};
 }
 

@@ -26,17 +26,16 @@ struct Label {
 
 // The finished picture as the outputs get it.
 struct Picture {
+  // For an output that writes text as characters, drawn without the labels' strokes.
   const Canvas& canvas;
-  // The picture without the labels' strokes, with the labels apart; null, and no labels, unless
-  // the output writes text as characters (the canvas itself is then drawn without them).
-  const Canvas* without_text = nullptr;
+  // The labels apart, for that output; null for the others.
   const std::vector<Label>* labels = nullptr;
 };
 
 class Output {
  public:
   virtual ~Output() = default;
-  // True for an output that writes the labels as characters (Picture::without_text).
+  // True for an output that writes the labels as characters (Picture::labels).
   virtual bool writes_text() const { return false; }
   // Puts the finished picture before the user, at the key wait: a window paints and raises, the
   // terminal draws, a file output writes its file and says so. Throws Error.

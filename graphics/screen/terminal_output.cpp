@@ -189,8 +189,7 @@ class TerminalScreen final : public Output {
     out += sequences::clear_screen;
     if (method_ == TerminalMethod::symbols) {
       const Placement place = fit_symbols(size, screen_size);
-      const Canvas& drawn = picture.without_text != nullptr ? *picture.without_text : picture.canvas;
-      const std::vector<std::string> rows = symbol_rows(drawn, place.cols, place.rows, set_, colours_);
+      const std::vector<std::string> rows = symbol_rows(picture.canvas, place.cols, place.rows, set_, colours_);
       for (std::size_t r = 0; r < rows.size(); ++r)
         out += sequences::move_to(place.top + static_cast<int>(r), place.left) + rows[r];
       out += labels_as_text(picture, place, colours_);
