@@ -50,7 +50,6 @@ std::string palette_png(const Canvas& canvas, png_uint_32 flags) {
   image.width = static_cast<png_uint_32>(canvas.width());
   image.height = static_cast<png_uint_32>(canvas.height());
   image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.flags = PNG_IMAGE_FLAG_FAST;  // less effort in deflate: half the coding's work, 1 KB more
   image.colormap_entries = Canvas::colors;
   image.flags = flags;
   const void* pixels = canvas.height() > 0 ? canvas.row(0) : nullptr;
