@@ -41,6 +41,8 @@ enum class Message {
   output_not_terminal,
   output_dumb_terminal,
   output_no_symbols,  // the program, the image library's reason
+  output_no_desktop,  // the program: no window could be made, so the next output is used
+  output_forced_no_desktop,
   // The command line
   unknown_argument,  // the program, the argument, the program
   // tabgraph

@@ -105,7 +105,7 @@ std::unique_ptr<Output> open_output(const std::string& name) {
   return open_png_file(name + ".png");
 }
 
-#ifndef GRAPHICS_HAVE_SDL
+#ifndef GRAPHICS_HAVE_WINDOW
 std::unique_ptr<Output> open_window(const std::string&) { return nullptr; }
 #endif
 
