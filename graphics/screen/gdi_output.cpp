@@ -237,7 +237,8 @@ bool register_class(HINSTANCE instance) {
 
 }  // namespace
 
-std::unique_ptr<Output> open_window(const std::string& title) {
+std::unique_ptr<Output> open_window(const std::string& title, NoWindow& why_not) {
+  why_not = NoWindow::failed;
   console::FpFaultsPaused quiet;
   // The picture's pixels are the display's pixels: without this, a display scaled to 150 % would
   // have the system stretch the window and blur them.
@@ -255,7 +256,10 @@ std::unique_ptr<Output> open_window(const std::string& title) {
   // remote shell's window station may look visible, and only this fails.
   const HWND window = CreateWindowExW(window_ex_style, class_name, widen(title).c_str(), window_style, x, y,
                                       outer.cx, outer.cy, nullptr, nullptr, instance, nullptr);
-  if (window == nullptr) return nullptr;
+  if (window == nullptr) {
+    why_not = NoWindow::no_desktop;
+    return nullptr;
+  }
   return std::make_unique<GdiWindow>(window, scale);
 }
 
