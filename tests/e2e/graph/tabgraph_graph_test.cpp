@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -46,11 +47,19 @@ struct ProgramRun {
   std::optional<RgbImage> picture;
 };
 
+// The program under test: this build's tabgraph, or the one that DOSNUM_TABGRAPH names (the
+// Windows program, through the command that runs it under wine), which always has its window.
+const char* tabgraph_program() {
+  const char* other = std::getenv("DOSNUM_TABGRAPH");
+  return other != nullptr && *other != '\0' ? other : TABGRAPH;
+}
+[[maybe_unused]] bool other_program() { return tabgraph_program() != std::string_view(TABGRAPH); }
+
 // tabgraph run in the folder, its input from the file "in" there and its output to "out" and
 // "err" beside it.
 ChildSetup tabgraph_in(const fs::path& folder) {
   ChildSetup setup;
-  setup.argv = {TABGRAPH};
+  setup.argv = {tabgraph_program()};
   setup.folder = folder;
   setup.input = folder / "in";
   setup.output = folder / "out";
@@ -361,7 +370,7 @@ class TabgraphWindow : public ::testing::Test {
  protected:
   void SetUp() override {
 #ifndef TABGRAPH_WINDOW
-    GTEST_SKIP() << "graphics were built without SDL2 (or the tests without X11): no window";
+    if (!other_program()) GTEST_SKIP() << "graphics were built without SDL2 (or the tests without X11): no window";
 #endif
     if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian's xvfb)";
     ASSERT_TRUE(on_path("xdotool")) << "xdotool is needed to find the window and press a key in it";
@@ -472,7 +481,7 @@ TEST_F(TabgraphWindow, AKeyTypedInTheTerminalEndsTheWaitToo) {
   // A second tabgraph, on a pseudo-terminal: the window shows its graph, and a key typed in the
   // terminal (not in the window) ends the program.
   support::PtyChild typed({"env", "-u", "WAYLAND_DISPLAY", "-u", "TABGRAPH_OUTPUT", "LC_ALL=C.UTF-8", "TERM=xterm",
-                           "ASAN_OPTIONS=detect_leaks=0", "DISPLAY=" + server_->display(), TABGRAPH},
+                           "ASAN_OPTIONS=detect_leaks=0", "DISPLAY=" + server_->display(), tabgraph_program()},
                           support::cooked_terminal(false));
   std::string shown;
   typed.drain(300, shown);
