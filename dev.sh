@@ -3,7 +3,8 @@
 #   ./dev.sh run [program]        (tabgraph when none is named)
 #   ./dev.sh test
 #   ./dev.sh fuzz [seconds]       (each fuzz target for that long, 30 s when not given)
-#   ./dev.sh bench
+#   ./dev.sh bench                (and the Windows programs under wine where build-windows is)
+#   ./dev.sh bench-windows        (the Windows programs under wine alone)
 #   ./dev.sh package              (the Debian package in dist/, checked with lintian)
 #   ./dev.sh windows              (the 64-bit Windows programs, dist/dosnum-<version>-win64.zip)
 #   ./dev.sh test-windows         (windows, then the Windows programs' tests under wine)
@@ -88,6 +89,19 @@ case "${1:-run}" in
     install_missing "${packages[@]}" "${bench_packages[@]}"
     build build -DDOSNUM_BENCH=ON
     bench/run.sh
+    # The Windows programs under wine, when they are built (./dev.sh windows).
+    if [ -x build-windows/tabgraph/tabgraph.exe ] && [ -x /usr/lib/wine/wine64 ]; then
+      bench/wine.sh
+    else
+      echo "Under wine: skipped (no build-windows/: ./dev.sh windows, then ./dev.sh bench-windows)"
+    fi
+    ;;
+  bench-windows)
+    # The Windows programs under wine alone, against the C floors cross-built.
+    install_missing "${packages[@]}" "${bench_packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
+    packaging/build_win64.sh
+    build build -DDOSNUM_BENCH=ON
+    bench/wine.sh
     ;;
   windows)
     install_missing "${windows_packages[@]}"
@@ -107,7 +121,7 @@ case "${1:-run}" in
     packaging/build_deb.sh
     ;;
   *)
-    echo "usage: ./dev.sh run [$(IFS='|'; echo "${programs[*]}")] | test | fuzz [seconds] | bench | package | windows | test-windows" >&2
+    echo "usage: ./dev.sh run [$(IFS='|'; echo "${programs[*]}")] | test | fuzz [seconds] | bench | package | windows | test-windows | bench-windows" >&2
     exit 2
     ;;
 esac
