@@ -1,15 +1,12 @@
 // The key wait. On a terminal: raw mode for one key (terminal.cpp), restored on every way out,
 // Ctrl-C and Ctrl-Z included; replies of the terminal that come late are not keys. Elsewhere:
 // one character of standard input. A graphics screen may take over the wait.
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <utility>
 
 #include "internal.h"
+#include "platform.h"
 
 namespace console {
 namespace {
@@ -41,15 +38,14 @@ bool ends_whole(std::string_view bytes) {
 }  // namespace
 
 bool read_burst(int timeout_ms, std::string& into, bool until_whole) {
-  struct pollfd p {STDIN_FILENO, POLLIN, 0};
-  const int ready = poll(&p, 1, timeout_ms);
-  if (ready == 0 || (ready < 0 && errno == EINTR)) return false;
+  const platform::Wait first = platform::wait_for_input(timeout_ms);
+  if (first != platform::Wait::ready) return false;
   for (int wait_ms = 0;; wait_ms = follow_ms) {
     if (wait_ms > 0 && until_whole && ends_whole(into)) break;
-    if (wait_ms > 0 && !(poll(&p, 1, wait_ms) > 0 && (p.revents & POLLIN))) break;
+    if (wait_ms > 0 && platform::wait_for_input(wait_ms) != platform::Wait::ready) break;
     char buf[256];
-    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    int error = 0;
+    const long n = platform::read(platform::standard_input(), buf, sizeof buf, error);
     if (n <= 0) break;  // the end of input, or the terminal is gone
     into.append(buf, static_cast<std::size_t>(n));
   }
@@ -82,7 +78,7 @@ void set_key_waiter(std::function<bool()> waiter) { key_waiter = std::move(waite
 void wait_key() {
   flush();
   if (key_waiter && key_waiter()) return;
-  if (isatty(STDIN_FILENO)) {
+  if (platform::is_terminal(platform::Stream::in)) {
     RawKeys raw;
     // Nothing comes back when a signal interrupts the wait (a stop and continue): it goes on.
     while (!next_key(-1)) {

@@ -1,21 +1,20 @@
 // Asking the terminal about itself: queries written, replies read until the reply to the last
 // one, a request for the primary device attributes that every terminal answers, or the time
 // limit. Keys typed meanwhile are kept for the next key wait.
-#include <unistd.h>
-
 #include <chrono>
 
 #include "internal.h"
+#include "platform.h"
 
 namespace console {
 
 TerminalReplies query_terminal(std::string_view queries, int timeout_ms) {
   TerminalReplies out;
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return out;
+  if (!platform::is_terminal(platform::Stream::in) || !platform::is_terminal(platform::Stream::out)) return out;
   flush();
   // Raw mode is set without throwing away what is queued (TCSANOW): keys typed ahead stay.
   RawKeys raw;
-  if (!detail::write_all(STDOUT_FILENO, queries.data(), queries.size())) return out;
+  if (!platform::write_all(platform::Stream::out, queries.data(), queries.size())) return out;
   using clock = std::chrono::steady_clock;
   const auto until = clock::now() + std::chrono::milliseconds(timeout_ms);
   std::string pending;

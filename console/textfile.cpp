@@ -1,17 +1,10 @@
 // Text files of the current folder: numbers read from one, a result written to another so that it
 // is the old file or the whole new one, whatever happens meanwhile.
-#include <fcntl.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "internal.h"
+#include "platform.h"
 
 namespace console {
 
@@ -24,33 +17,21 @@ constexpr int max_input_size = 1 << 20;
 }  // namespace
 
 InFile::InFile(std::string name) : name_(std::move(name)) {
-  // Only a regular file is read: a FIFO that nobody writes would hang the open, a device may
-  // never end, and a folder is no text file (it cannot be opened, as on DOS). They are refused
-  // before they are opened, and O_NONBLOCK covers one put there in between.
-  struct stat st;
-  int reason = 0;  // why the file is not read: errno, or 0 for a file that is not regular
-  if (stat(name_.c_str(), &st) != 0) {
-    reason = errno;
-  } else if (S_ISDIR(st.st_mode)) {
-    reason = EISDIR;
-  } else if (S_ISREG(st.st_mode)) {
-    fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0) reason = errno;
-  }
-  if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  if (fd_ < 0) {
+  long long size = 0;
+  platform::File file = platform::no_file;
+  // Why the file is not read: an errno value, or -1 for a file that is not regular.
+  const int reason = platform::open_regular_file(name_, file, size);
+  if (reason != 0) {
     // A file that is not there is named so by the programs' own texts.
     if (reason != ENOENT) {
-      const std::string why =
-          reason ? std::strerror(reason) : std::string(text(Message::not_regular_file));
+      const std::string why = reason > 0 ? platform::error_text(reason)
+                                         : std::string(text(Message::not_regular_file));
       error_ = message(Message::file_not_opened, name_, why);
     }
     return;
   }
-  if (st.st_size > max_input_size) {
+  fd_ = file;
+  if (size > max_input_size) {
     error_ = message(Message::file_too_large, name_, max_input_size);
     return;  // open, but no read: each fails with this error
   }
@@ -58,7 +39,7 @@ InFile::InFile(std::string name) : name_(std::move(name)) {
 }
 
 InFile::~InFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ != platform::no_file) platform::close(fd_);
 }
 
 std::optional<std::string> InFile::next_token() {
@@ -71,7 +52,7 @@ std::optional<std::string> InFile::next_token() {
       error_ = message(Message::file_short, name_);
       break;
     case detail::TokenReader::Status::failed:
-      error_ = message(Message::file_unreadable, name_, std::strerror(reader_->error_number()));
+      error_ = message(Message::file_unreadable, name_, platform::error_text(reader_->error_number()));
       break;
   }
   return std::nullopt;
@@ -93,132 +74,10 @@ std::optional<float> InFile::read_real() {
   return value;
 }
 
-namespace {
-
-// The folder that holds the named file.
-std::string folder_of(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-// Gives the new file the old one's owner, as far as the user may, and its mode. Without an old
-// file the new one keeps the usual permissions that its creation gave it.
-void take_over(int fd, const struct stat* old) {
-  if (old == nullptr) return;
-  // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
-  if (fchown(fd, old->st_uid, old->st_gid) != 0) {
-    // Another user's file: the new one is the user's own, in the old group if the user is in it.
-    [[maybe_unused]] const int in_group = fchown(fd, static_cast<uid_t>(-1), old->st_gid);
-  }
-  fchmod(fd, old->st_mode & 07777);
-}
-
-// name.XXXXXX with six random letters and digits.
-std::string temporary_name(const std::string& name) {
-  constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char random[6] = {};
-  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const unsigned long mixed =
-        static_cast<unsigned long>(now.tv_nsec) ^ static_cast<unsigned long>(getpid());
-    for (std::size_t k = 0; k < sizeof random; ++k)
-      random[k] = static_cast<unsigned char>(mixed >> (5 * k));
-  }
-  std::string temp = name + ".";
-  for (unsigned char r : random) temp += letters[r % (sizeof letters - 1)];
-  return temp;
-}
-
-// Links the open file under the name: 0, or errno. Through /proc for any user, or straight from
-// the descriptor where the user may do that.
-int link_as(int fd, const std::string& target) {
-  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-  if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-  const int error_number = errno;
-  if (error_number != ENOENT) return error_number;
-  return linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
-}
-
-constexpr int unnamed_not_supported = -1;
-
-// Writes the bytes to an unnamed file in the name's folder and names it only once they are all
-// on the disk: whatever ends the program before then, even SIGKILL, leaves the old file alone.
-// Returns 0, errno, or unnamed_not_supported where the file system has no unnamed files.
-int write_unnamed(const std::string& name, std::string_view bytes, const struct stat* old) {
-  const int fd = ::open(folder_of(name).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    const int e = errno;
-    return e == EOPNOTSUPP || e == EISDIR || e == EINVAL ? unnamed_not_supported : e;
-  }
-  take_over(fd, old);
-  int result = detail::write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0 ? 0 : errno;
-  if (result == 0) {
-    // A free name is taken at once. Over an existing file the new one goes under a temporary
-    // name first and is renamed over it: a signal in between must not leave that name behind.
-    detail::SignalsBlocked quiet;
-    result = link_as(fd, name);
-    if (result == EEXIST) {
-      std::string temp;
-      for (int attempt = 0; attempt < 100 && result == EEXIST; ++attempt)
-        result = link_as(fd, temp = temporary_name(name));
-      if (result == 0 && std::rename(temp.c_str(), name.c_str()) != 0) {
-        result = errno;
-        ::unlink(temp.c_str());
-      }
-    } else if (result == ENOENT) {
-      result = unnamed_not_supported;  // neither /proc nor the right to link a descriptor
-    }
-  }
-  ::close(fd);  // after fsync, nothing of the data depends on it
-  return result;
-}
-
-}  // namespace
-
-namespace detail {
-
-int write_through_temporary(const std::string& name, std::string_view bytes,
-                            const struct stat* old) {
-  // While the temporary file exists, a signal must not end the program and leave it behind.
-  SignalsBlocked quiet;
-  std::string temp = name + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  if (old != nullptr) {
-    take_over(fd, old);
-  } else {
-    // mkstemp makes the file private; a result file gets the usual permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-  }
-  int result = write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0 ? 0 : errno;
-  if (::close(fd) != 0 && result == 0) result = errno;
-  if (result == 0 && std::rename(temp.c_str(), name.c_str()) != 0) result = errno;
-  if (result != 0) ::unlink(temp.c_str());
-  return result;
-}
-
-}  // namespace detail
-
 bool write_file(const std::string& name, std::string_view bytes, std::string& error) {
-  struct stat old;
-  const bool replacing = stat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  int result = 0;
-  if (replacing && (old.st_mode & 0222) == 0) {
-    // No write bit at all: the file is write-protected, for root too, as rm and editors take it.
-    result = EACCES;
-  } else if (replacing && faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) {
-    result = errno;  // the folder may be writable, but the file is not the user's to replace
-  } else {
-    result = write_unnamed(name, bytes, replacing ? &old : nullptr);
-    if (result == unnamed_not_supported)
-      result = detail::write_through_temporary(name, bytes, replacing ? &old : nullptr);
-  }
+  const int result = platform::replace_file(name, bytes);
   if (result == 0) return true;
-  error = message(Message::file_unwritable, name, std::strerror(result));
+  error = message(Message::file_unwritable, name, platform::error_text(result));
   return false;
 }
 
