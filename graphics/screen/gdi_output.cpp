@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console.h"
+#include "platform.h"
 #include "rgb.h"
 #include "window.h"
 
@@ -33,13 +34,6 @@ std::wstring widen(const std::string& utf8) {
   std::wstring wide(static_cast<std::size_t>(std::max(n, 0)), L'\0');
   if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
   return wide;
-}
-
-// True when standard input is a console, whose keys then end the wait too.
-bool console_input() {
-  DWORD mode = 0;
-  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  return in != nullptr && in != INVALID_HANDLE_VALUE && GetConsoleMode(in, &mode) != 0;
 }
 
 // The outer size of a window whose inside is width x height.
@@ -93,13 +87,10 @@ class GdiWindow final : public Output {
     }
     // A key typed in the console ends the wait too; off a console, only the window's keys do.
     std::optional<console::RawKeys> keys;
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    if (console_input()) keys.emplace();
+    if (console::platform::is_terminal(console::platform::Stream::in)) keys.emplace();
     key_ = false;
     for (;;) {
-      // The console is read when its input is signalled. Under wine, that wait on the handle itself
-      // is what makes the console read the terminal it runs on: a wait for messages does not.
-      if (keys && WaitForSingleObject(input, 0) == WAIT_OBJECT_0 && console::next_key(0)) return true;
+      if (keys && console::next_key(0)) return true;
       console::FpFaultsPaused quiet;
       MSG message;
       while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
