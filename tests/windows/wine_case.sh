@@ -11,4 +11,7 @@ if [ -f "$case.pty" ]; then
   echo "skipped: $(basename "$case") runs on a Unix pseudo-terminal, which a Windows program under wine does not see as its console"
   exit 77
 fi
+# With no display, the Linux program's graph goes to its file without a word; the Windows one, which
+# finds no desktop there, says so first (wine_no_desktop.sh). The cases are about the file.
+export TABGRAPH_OUTPUT=png
 exec bash "$here/../e2e/run_case.sh" "$bin/$program" "$case" "$pty_run" "$png_compare"

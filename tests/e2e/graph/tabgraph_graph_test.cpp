@@ -53,7 +53,7 @@ const char* tabgraph_program() {
   const char* other = std::getenv("DOSNUM_TABGRAPH");
   return other != nullptr && *other != '\0' ? other : TABGRAPH;
 }
-[[maybe_unused]] bool other_program() { return tabgraph_program() != std::string_view(TABGRAPH); }
+bool other_program() { return tabgraph_program() != std::string_view(TABGRAPH); }
 
 // tabgraph run in the folder, its input from the file "in" there and its output to "out" and
 // "err" beside it.
@@ -321,10 +321,16 @@ bool on_path(const char* program) {
   return status == 0;
 }
 
-// A virtual X server on a display number of its own choosing, for the length of a test.
+// A virtual X server on a display number of its own choosing, for the length of a test; or the
+// one named in the file that DOSNUM_TEST_DISPLAY_FILE names, started and ended by whoever runs
+// the tests (the Windows program's window system keeps to the display it first met).
 class Xvfb {
  public:
   Xvfb() {
+    if (const char* given = std::getenv("DOSNUM_TEST_DISPLAY_FILE"); given != nullptr && *given != '\0') {
+      std::istringstream(read_file(given)) >> display_;
+      return;
+    }
     int fds[2];
     if (pipe(fds) != 0) return;
     ChildSetup setup;
@@ -431,7 +437,12 @@ class TabgraphWindow : public ::testing::Test {
 };
 
 TEST_F(TabgraphWindow, ShowsThePictureAndAKeyInItEndsTheProgram) {
-  const ProgramRun headless = run_headless(input);
+  // The Windows program has no desktop without a display, and its window system would then stay
+  // without one for the next run for a while: its PNG is made on the display, with the file forced.
+  const ProgramRun headless = other_program()
+                                  ? run_headless(input, {"DISPLAY=" + server_->display(), "TABGRAPH_OUTPUT=png"},
+                                                 {"WAYLAND_DISPLAY"})
+                                  : run_headless(input);
   ASSERT_TRUE(headless.picture);
 
   // The picture is painted once the program waits for a key: take screenshots until it is
@@ -478,6 +489,10 @@ TEST_F(TabgraphWindow, ClosingTheWindowCountsAsAKey) {
 }
 
 TEST_F(TabgraphWindow, AKeyTypedInTheTerminalEndsTheWaitToo) {
+  // The first tabgraph's window first: under wine, the first window on a display starts the
+  // process that keeps the desktop, which would otherwise hold the terminal below open.
+  ASSERT_FALSE(find_window(std::chrono::steady_clock::now() + std::chrono::seconds(20)).empty())
+      << "no window titled tabgraph appeared; stderr: " << read("err");
   // A second tabgraph, on a pseudo-terminal: the window shows its graph, and a key typed in the
   // terminal (not in the window) ends the program.
   support::PtyChild typed({"env", "-u", "WAYLAND_DISPLAY", "-u", "TABGRAPH_OUTPUT", "LC_ALL=C.UTF-8", "TERM=xterm",
@@ -485,7 +500,7 @@ TEST_F(TabgraphWindow, AKeyTypedInTheTerminalEndsTheWaitToo) {
                           support::cooked_terminal(false));
   std::string shown;
   typed.drain(300, shown);
-  for (const char* line : {"-1\n", "1\n", "0.5\n", "x"}) {
+  for (const char* line : {"-1\r", "1\r", "0.5\r", "x"}) {  // Enter, as a terminal sends it
     typed.type(line);
     typed.drain(200, shown);
   }
