@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of tabgraph's graph (the symmetric case) on an Xvfb display of
-# its own: in a window, in xterm as a VT340 (sixel), and in tmux inside xterm (symbols).
-#   docs/screenshots.sh [BUILD]      (BUILD defaults to build; the images go to docs/images/)
+# its own: in a window, in xterm as a VT340 (sixel), in tmux inside xterm (symbols), and the
+# Windows program's window under wine, where the Windows build and wine are there.
+#   docs/screenshots.sh [BUILD [WINDOWS_BUILD]]
+# BUILD defaults to build, WINDOWS_BUILD to build-windows (./dev.sh windows); the images go to
+# docs/images/. wine runs in WINEPREFIX when it is set, else in a prefix made for the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tabgraph=$(cd "${1:-$root/build}" && pwd)/tabgraph/tabgraph
+tabgraph_exe=${2:-$root/build-windows}/tabgraph/tabgraph.exe
+wine=/usr/lib/wine/wine64
 out=$root/docs/images
 work=$(mktemp -d)
 pids=()
@@ -56,4 +61,26 @@ answer
 import -window "$(window_of xterm)" "$out/graph-symbols-tmux.png"
 xdotool type k
 tmux -L "dosnum_shots_$$" kill-server 2>/dev/null || true
+
+# The Windows program's window, under wine, with its input typed in the xterm it runs in.
+if [ -f "$tabgraph_exe" ] && [ -x "$wine" ]; then
+  export WINEDEBUG=-all
+  own_prefix=
+  if [ -z "${WINEPREFIX:-}" ]; then
+    export WINEPREFIX=$work/wine own_prefix=1
+    "$wine" wineboot -i >"$work/wineboot.log" 2>&1
+  fi
+  xterm -fn fixed -geometry 80x20+0+0 -e env LC_ALL=C.UTF-8 "$wine" "$tabgraph_exe" &
+  pids+=($!)
+  sleep 3
+  answer
+  sleep 1
+  import -window "$(xdotool search --sync --onlyvisible --name '^tabgraph$' | head -n 1)" "$out/graph-window-windows.png"
+  xdotool type k
+  sleep 1
+  kill "${pids[-1]}" 2>/dev/null || true
+  [ -z "$own_prefix" ] || "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+else
+  echo "no Windows window: $tabgraph_exe or $wine is missing (./dev.sh windows)"
+fi
 echo "screenshots in $out"
