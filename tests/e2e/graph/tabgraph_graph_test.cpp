@@ -451,18 +451,26 @@ TEST_F(TabgraphWindow, ShowsThePictureAndAKeyInItEndsTheProgram) {
   const std::string window = find_window(until);
   ASSERT_FALSE(window.empty()) << "no window titled tabgraph appeared; stderr: " << read("err");
   std::optional<RgbImage> seen;
+  int shot_width = 0;
   while (std::chrono::steady_clock::now() < until) {
     const fs::path shot = folder_.path() / "shot.png";
     int status = 0;
     run_shell(env_ + "import -window " + window + " png:" + shot.string() + " 2>/dev/null", &status);
     std::optional<RgbImage> image = status == 0 ? support::read_png(shot) : std::nullopt;
-    if (image) seen = unscaled(*image);
+    if (image) {
+      seen = unscaled(*image);
+      shot_width = image->width;
+    }
     if (seen && std::equal(seen->pixels.begin(), seen->pixels.end(), headless.picture->pixels.begin(),
                            [](Rgb a, Rgb b) { return a == b; }))
       break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_TRUE(seen) << "the window's picture is not the 640 x 480 screen at a whole scale";
+  // Where the display's size is given, so is the largest scale whose window fits it.
+  if (const char* scale = std::getenv("DOSNUM_TEST_WINDOW_SCALE"); scale != nullptr && *scale != '\0') {
+    EXPECT_EQ(shot_width, 640 * std::atoi(scale)) << "not the largest whole scale that fits the display";
+  }
   {
     PictureCheck check(*seen, test_name());
     for (int y = 0; y < 480; ++y)
