@@ -164,6 +164,10 @@ std::string from_charset(std::string_view text, const std::string& charset) {
 
 namespace detail {
 
+char16_t cp1125_character(unsigned char byte) { return byte < 0x80 ? byte : cp1125_high[byte - 0x80]; }
+
+int cp1125_byte(char32_t c) { return console::cp1125_byte(c); }
+
 bool terminal_is_utf8() {
   static const bool utf8_terminal = is_utf8(terminal_charset());
   return utf8_terminal;

@@ -40,6 +40,7 @@ enum class Message {
   output_no_window,
   output_not_terminal,
   output_dumb_terminal,
+  output_terminal_not_built,
   output_no_symbols,  // the program, the image library's reason
   // The command line
   unknown_argument,  // the program, the argument, the program

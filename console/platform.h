@@ -14,6 +14,11 @@
 
 namespace console::platform {
 
+/* ===== Start ===== */
+
+// What the system needs set up before anything else: called by console::init.
+void start();
+
 /* ===== Errors ===== */
 
 // The system's reason for the errno value, as the user reads it: "Permission denied".

@@ -37,6 +37,11 @@
 
 namespace console::platform {
 
+/* ===== Start ===== */
+
+// Signals are caught only while the terminal is changed (terminal.cpp): nothing to set up.
+void start() {}
+
 /* ===== Errors ===== */
 
 std::string error_text(int error_number) { return std::strerror(error_number); }

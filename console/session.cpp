@@ -18,6 +18,7 @@ void flush_at_exit() { flush(); }
 }  // namespace
 
 void init(const char* program, Language language) {
+  platform::start();
   name = program;
   lang = language;
   terminal_charset();

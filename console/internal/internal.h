@@ -23,6 +23,10 @@ std::string quote(std::string_view token);
 void append_for_terminal(std::string& out, std::string_view utf8);
 // True when the terminal takes UTF-8, so that text goes out as it is.
 bool terminal_is_utf8();
+// Code page 1125, built in for systems that lack it: the character of a byte, and the byte of a
+// character (-1 when the code page lacks it).
+char16_t cp1125_character(unsigned char byte);
+int cp1125_byte(char32_t c);
 
 /* ===== Output ===== */
 

@@ -8,13 +8,13 @@
 #ifdef GRAPHICS_HAVE_CHAFA
 
 #include <chafa.h>
-#include <dlfcn.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
 
+#include "platform.h"
 #include "rgb.h"
 
 namespace graphics {
@@ -56,16 +56,13 @@ Chafa loaded_api;
 const Chafa* load_chafa(std::string& reason) {
   static std::string failure;
   static const Chafa* api_or_null = []() -> const Chafa* {
-    void* library = dlopen("libchafa.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      const char* why = dlerror();
-      failure = why != nullptr ? why : "libchafa.so.0";
-      return nullptr;
-    }
+    void* library = console::platform::load_library("libchafa.so.0", failure);
+    if (library == nullptr) return nullptr;
     Chafa& api = loaded_api;
     bool ok = true;
     auto get = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(
+          console::platform::library_function(library, name));
       if (fn == nullptr && ok) {
         failure = std::string("libchafa.so.0: ") + name;
         ok = false;

@@ -4,14 +4,12 @@
 // a resize or a stop and continue draws the picture again.
 #include "terminal_output.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "console.h"
+#include "platform.h"
 #include "rgb.h"
 #include "terminal_image.h"
 #include "terminal_layout.h"
@@ -34,13 +32,7 @@ volatile sig_atomic_t must_redraw = 0;
 volatile sig_atomic_t kitty_images = 0;  // kitty keeps images apart from the text: delete them
 
 void write_text(const char* s) noexcept {
-  for (std::size_t n = std::strlen(s); n > 0;) {
-    const ssize_t k = ::write(STDOUT_FILENO, s, n);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return;
-    s += k;
-    n -= static_cast<std::size_t>(k);
-  }
+  console::platform::write_all(console::platform::Stream::out, s, std::strlen(s));
 }
 
 // Both run in signal handlers too: write(2) and flags only.
@@ -59,7 +51,7 @@ void enter_screen() noexcept {
 
 constexpr console::TerminalChange screen_change{leave_screen, enter_screen};
 
-void on_resize(int) { must_redraw = 1; }
+void on_resize() noexcept { must_redraw = 1; }
 
 /* ===== Symbols ===== */
 
@@ -138,10 +130,7 @@ class TerminalScreen final : public Output {
  public:
   TerminalScreen(TerminalMethod method, const TerminalFacts& facts)
       : method_(method), facts_(facts), set_(symbol_set()), colours_(symbol_colours()) {
-    struct sigaction act {};
-    act.sa_handler = on_resize;
-    sigemptyset(&act.sa_mask);
-    sigaction(SIGWINCH, &act, &previous_resize_);
+    console::platform::catch_resize(on_resize);
   }
   ~TerminalScreen() override { close(); }
 
@@ -160,7 +149,7 @@ class TerminalScreen final : public Output {
   void close() override {
     if (closed_) return;
     closed_ = true;
-    sigaction(SIGWINCH, &previous_resize_, nullptr);
+    console::platform::release_resize();
     console::release_terminal(screen_change);
     kitty_images = 0;
   }
@@ -180,9 +169,7 @@ class TerminalScreen final : public Output {
  private:
   void draw(const Picture& picture) {
     must_redraw = 0;
-    winsize window{};
-    ioctl(STDOUT_FILENO, TIOCGWINSZ, &window);
-    TerminalSize size = terminal_size(window, facts_);
+    TerminalSize size = terminal_size(console::platform::terminal_grid(), facts_);
     std::string out;
     if (method_ == TerminalMethod::kitty) out += sequences::delete_kitty_images;
     out += sequences::reset_colours;
@@ -212,7 +199,6 @@ class TerminalScreen final : public Output {
   TerminalFacts facts_;
   SymbolSet set_;
   SymbolColours colours_;
-  struct sigaction previous_resize_ {};
   bool closed_ = false;
 };
 

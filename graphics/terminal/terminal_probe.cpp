@@ -1,7 +1,6 @@
 // The probe of the terminal: the queries, what their replies mean, and the method they call for.
 #include "terminal_probe.h"
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string_view>
@@ -76,10 +75,10 @@ const TerminalFacts& probe_terminal() {
     if (f.answered && !multiplexer)
       f.kitty = read_replies(console::query_terminal(kitty_queries(), probe_timeout_ms).replies).kitty;
     // A cell from the text area where only that was told, at the size the terminal has now.
-    winsize now{};
-    if (f.cell.width == 0 && f.text_area.width > 0 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 &&
-        now.ws_col > 0 && now.ws_row > 0)
-      f.cell = {f.text_area.width / now.ws_col, f.text_area.height / now.ws_row};
+    if (f.cell.width == 0 && f.text_area.width > 0) {
+      const console::platform::TerminalGrid now = console::platform::terminal_grid();
+      if (now.cols > 0 && now.rows > 0) f.cell = {f.text_area.width / now.cols, f.text_area.height / now.rows};
+    }
     return f;
   }();
   return facts;
@@ -96,11 +95,11 @@ TerminalMethod choose_method(const TerminalFacts& facts) {
   return TerminalMethod::symbols;
 }
 
-TerminalSize terminal_size(const winsize& window, const TerminalFacts& facts) {
-  TerminalSize size{window.ws_col, window.ws_row, facts.cell};
+TerminalSize terminal_size(const console::platform::TerminalGrid& grid, const TerminalFacts& facts) {
+  TerminalSize size{grid.cols, grid.rows, facts.cell};
   // xterm counts its inner border into the pixel fields: whole pixels a cell, rounded down.
-  if (window.ws_xpixel > 0 && window.ws_ypixel > 0 && size.cols > 0 && size.rows > 0)
-    size.cell = {window.ws_xpixel / size.cols, window.ws_ypixel / size.rows};
+  if (grid.width_px > 0 && grid.height_px > 0 && size.cols > 0 && size.rows > 0)
+    size.cell = {grid.width_px / size.cols, grid.height_px / size.rows};
   return size;
 }
 

@@ -62,15 +62,15 @@ TEST(TerminalProbe, SizeFromTheWindowFieldsElseFromTheReplies) {
   TerminalFacts told;
   told.cell = {9, 20};
   // xterm's pixel fields count its border in: 604 x 524 for 100 x 40 cells of 6 x 13.
-  TerminalSize s = terminal_size(winsize{40, 100, 604, 524}, told);
+  TerminalSize s = terminal_size({100, 40, 604, 524}, told);
   EXPECT_EQ(s.cols, 100);
   EXPECT_EQ(s.rows, 40);
   EXPECT_EQ(s.cell.width, 6);
   EXPECT_EQ(s.cell.height, 13);
-  s = terminal_size(winsize{24, 80, 0, 0}, told);
+  s = terminal_size({80, 24, 0, 0}, told);
   EXPECT_EQ(s.cell.width, 9);
   EXPECT_EQ(s.cell.height, 20);
-  s = terminal_size(winsize{24, 80, 0, 0}, TerminalFacts{});
+  s = terminal_size({80, 24, 0, 0}, TerminalFacts{});
   EXPECT_EQ(s.cell.width, 0);
 }
 
