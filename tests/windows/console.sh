@@ -6,13 +6,14 @@
 #   console.sh CASE WINDOWS_BUILD LINUX_PROGRAM_DIR WINE PREFIX
 # Cases:
 #   single_key    exprval's key wait ends on one key, no Enter
-#   ctrl_c_key    Ctrl-C at exprval's key wait: status 130, the console's modes as before
+#   ctrl_c_key    Ctrl-C at exprval's key wait: status 130, the console's modes and the
+#                 terminal's settings as before
 #   ctrl_c_line   Ctrl-C at polyval's first question: the same
 #   cp866         exprval with standard input and output redirected to files in a console
 #                 whose code page is 866: the dialogue's bytes in CP866
 #   cp1251        matcount the same in code page 1251, and zad4.res as on Linux
-#   pipe_cp866    polyval reading "три" in CP866 from a file: the message in CP866, as the
-#                 Linux program's in UTF-8
+#   pipe_cp866    polyval reading "три" in CP866 from a file: the bytes the Linux program
+#                 writes in a CP866 locale
 #   no_console    exprval with no console at all: the dialogue in UTF-8
 set -u
 case=$1 windows=$2 linux=$3 wine=$4 prefix=$5
@@ -84,32 +85,24 @@ case $case in
     screen | grep -qF "0.2803" || { check "the value is not on the console:"; screen; }
     ;;
   ctrl_c_key | ctrl_c_line)
+    # The probe runs the program in its console and outlives it; the terminal's settings are
+    # read before and after, in the shell of the tmux session.
+    if [ "$case" = ctrl_c_key ]; then program=exprval; else program=polyval; fi
+    tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 30 \
+      "cd '$work' && stty -g > stty.before && '$wine' probe.exe modes '$(exe $program)'; echo \$? > probe.status; stty -g > stty.after; touch status; sleep 600"
     if [ "$case" = ctrl_c_key ]; then
-      console "probe.exe modes & $(exe exprval) & probe.exe modes"
       wait_for "вывести на экран" && keys 4 Enter
       wait_for "Нажмите любую клавишу"
     else
-      console "probe.exe modes & $(exe polyval) & probe.exe modes"
       wait_for "выводить на экран?"
     fi
     keys C-c
     ended
-    # cmd goes on after the program: the status is the probe's; the program's is read off
-    # cmd's errorlevel in a second run below.
-    same_modes
-    tmux -L "$socket" kill-server 2>/dev/null
-    rm -f status
-    if [ "$case" = ctrl_c_key ]; then
-      console "$(exe exprval)"
-      wait_for "вывести на экран" && keys 4 Enter
-      wait_for "Нажмите любую клавишу"
-    else
-      console "$(exe polyval)"
-      wait_for "выводить на экран?"
-    fi
-    keys C-c
-    ended
-    [ "$status" = 130 ] || check "status $status after Ctrl-C, expected 130 as on Linux"
+    [ "$(cat probe.status)" = 0 ] || check "console_probe failed ($(cat probe.status))"
+    [ "$(sed -n 2p modes)" = status=130 ] || { check "after Ctrl-C, expected status=130 as on Linux:"; cat modes; }
+    [ "$(sed -n 1p modes)" = "$(sed -n 3p modes)" ] || { check "the console's modes changed:"; cat modes; }
+    grep -q '^console=1 in=1' modes || { check "the probe saw no console:"; cat modes; }
+    cmp -s stty.before stty.after || check "the terminal's settings changed: $(cat stty.before) / $(cat stty.after)"
     ;;
   cp866 | cp1251)
     if [ "$case" = cp866 ]; then program=exprval ref=$e2e/exprval/decimals_4 cp=866
@@ -127,17 +120,19 @@ case $case in
     fi
     ;;
   pipe_cp866)
+    # The reference: the Linux program in a CP866 locale, given the same bytes.
+    localedef -i ru_RU -f IBM866 "$work/ru_RU.IBM866" >/dev/null 2>&1
+    [ -d "$work/ru_RU.IBM866" ] || { echo "skipped: localedef could not build ru_RU.IBM866"; exit 77; }
     printf '\xe2\xe0\xa8\n' > in.txt  # "три" in CP866
     console "chcp 866 > nul & $(exe polyval) < in.txt > out.txt 2> err.txt"
     ended
     mkdir linux
-    (cd linux && printf 'три\n' | "$linux/polyval/polyval" > out.txt 2> err.txt)
+    (cd linux && LOCPATH=$work LC_ALL=ru_RU.IBM866 "$linux/polyval/polyval" < ../in.txt > out.txt 2> err.txt)
     want_status=$?
     [ "$status" = "$want_status" ] || check "status $status, expected $want_status as on Linux"
-    recoded linux/err.txt 866 > want_err.txt
-    recoded linux/out.txt 866 > want_out.txt
-    same_bytes want_err.txt err.txt "standard error, against the Linux program's in CP866,"
-    same_bytes want_out.txt out.txt "standard output, against the Linux program's in CP866,"
+    grep -qF "$(printf '\xe2\xe0\xa8')" linux/err.txt || { check "the Linux program's message does not quote the input:"; cat linux/err.txt; }
+    same_bytes linux/err.txt err.txt "standard error, against the Linux program's in CP866,"
+    same_bytes linux/out.txt out.txt "standard output, against the Linux program's in CP866,"
     ;;
   no_console)
     ref=$e2e/exprval/decimals_4
