@@ -669,8 +669,14 @@ int open_regular_file(const std::string& name, File& file, long long& size) {
   if (names_device(name)) return -1;
   const std::wstring wide = wide_name(name);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return last_errno();
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    // wine has no attributes for a FIFO or a device of the Unix file system: opened, its type
+    // tells what it is.
+    const int reason = last_errno();
+    if (reason == ENOENT || reason == EACCES) return reason;
+  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    return EISDIR;
+  }
   const HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return last_errno();
