@@ -19,7 +19,7 @@ libs=$(cd "$build/libs" && pwd)
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DDOSNUM_WERROR=ON \
   -DDOSNUM_DEPS_PREFIX="$libs" -DZLIB_LIBRARY=/usr/$host/lib/libz.a \
-  >"$build.configure.log" 2>&1 || { cat "$build.configure.log" >&2; exit 1; }
+  >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j4
 
 name=dosnum-$version-win64
