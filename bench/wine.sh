@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows programs under wine, side by side with plain C programs under wine: each program's
+# The Windows programs as the zip has them (stripped: debugging information makes a start under
+# wine some 2 ms longer), under wine, side by side with plain C programs under wine: each program's
 # scripted dialogue against its floor (bench/<program>_min.c, cross-built here with mingw-w64),
 # and tabgraph's table of 10^5 lines against the printf loop. Contenders alternate and the
 # medians are compared, as in bench/run.sh, whose clock (build/bench/measure) this uses.
@@ -25,6 +26,8 @@ ms() { awk -v t="$1" 'BEGIN { printf "%.2f ms", t / 1000 }'; }
 [ -x "$measure" ] || fail "no $measure: build with -DDOSNUM_BENCH=ON (./dev.sh bench)"
 [ -x "$wine" ] || fail "no $wine (Debian's wine64)"
 command -v $host-gcc >/dev/null || fail "no $host-gcc (mingw-w64)"
+shipped=$(ls -d "$windows"/zip/dosnum-*-win64 2>/dev/null | head -1)
+[ -n "$shipped" ] || fail "no $windows/zip/dosnum-*-win64: ./dev.sh windows makes it"
 
 export LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
@@ -84,9 +87,9 @@ echo
 table_in=$work/table.in
 printf '1\n100000\n1\n' >"$table_in"
 (cd "$work/run" && "$wine" "$work/bin/tabgraph_min.exe" <"$table_in" >"$work/table.out")
-same_output "$table_in" "$work/table.out" "$windows/tabgraph/tabgraph.exe" "$work/bin/tabgraph_min.exe"
+same_output "$table_in" "$work/table.out" "$shipped/tabgraph.exe" "$work/bin/tabgraph_min.exe"
 echo "1. The table: $(grep -c '^x = ' "$work/table.out") lines through a pipe, up to the key wait; median of $runs runs"
-alternate "$runs" "$prompt_tabgraph" "$table_in" "$windows/tabgraph/tabgraph.exe" "$work/bin/tabgraph_min.exe"
+alternate "$runs" "$prompt_tabgraph" "$table_in" "$shipped/tabgraph.exe" "$work/bin/tabgraph_min.exe"
 printf '  %-16s %12s\n  %-16s %12s\n  %-16s %12s   (goal: at most 0.50)\n' tabgraph "$(ms "$med_a")" \
   "printf loop" "$(ms "$med_b")" ratio "$(ratio "$med_a" "$med_b")"
 echo
@@ -101,7 +104,7 @@ dialogues=(
 echo "2. Start-up: each program's whole scripted dialogue through a pipe; median of $startup_runs runs"
 for d in "${dialogues[@]}"; do
   read -r program case <<<"$d"
-  prog=$windows/$program/$program.exe
+  prog=$shipped/$program.exe
   floor=$work/bin/${program}_min.exe
   same_output "$cases/$case.in" "$cases/$case.out" "$prog" "$floor"
   until=""

@@ -7,23 +7,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${WINDOWS_BUILD:-build-windows}
 host=x86_64-w64-mingw32
-sysroot=/usr/$host
 version=$(sed -n 's/^project(dosnum VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 read -r -a programs <<<"$(sed -n 's/^set(DOSNUM_PROGRAMS \(.*\))$/\1/p' CMakeLists.txt)"
 
 packaging/win64_libs.sh "$build/libs"
 libs=$(cd "$build/libs" && pwd)
 
-# Everything linked statically (-static: the C++ runtime, libgcc and winpthread too), so that a
-# program imports only the system's DLLs. libpng and zlib are named by path: the mingw zlib
-# package also holds an import library for zlib1.dll, which a search could pick.
+# The toolchain file links everything statically, so that a program imports only the system's
+# DLLs, and finds libpng under DOSNUM_DEPS_PREFIX. zlib is named by path: its package also holds
+# an import library for zlib1.dll, which CMake's search for zlib picks.
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DDOSNUM_WERROR=ON \
-  -DCMAKE_EXE_LINKER_FLAGS=-static \
-  -DPNG_LIBRARY="$libs/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$libs/include" \
-  -DZLIB_LIBRARY="$sysroot/lib/libz.a" -DZLIB_INCLUDE_DIR="$sysroot/include" \
-  -DGRAPHICS_PNG_ARCHIVE="$libs/lib/libpng16.a" -DGRAPHICS_ZLIB_ARCHIVE="$sysroot/lib/libz.a" \
-  >"$build.configure.log" 2>&1 || { cat "$build.configure.log" >&2; exit 1; }
+  -DDOSNUM_DEPS_PREFIX="$libs" -DZLIB_LIBRARY=/usr/$host/lib/libz.a \
+  >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j4
 
 name=dosnum-$version-win64
