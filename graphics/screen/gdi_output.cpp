@@ -142,8 +142,7 @@ class GdiWindow final : public Output {
           return 0;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-          // A key held down since before the window had the keyboard (the one that asked for the
-          // picture) repeats, but is no new key.
+          // A repeat of a key that was already down is no new key.
           if ((lparam & (LPARAM{1} << 30)) == 0) self->key_ = true;
           return 0;
         case WM_CLOSE:
