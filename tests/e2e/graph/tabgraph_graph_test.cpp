@@ -371,6 +371,8 @@ std::optional<RgbImage> unscaled(const RgbImage& shot) {
   return small;
 }
 
+struct TypedRun;
+
 // tabgraph on a virtual display, with the symmetric case's input and a key for the table.
 class TabgraphWindow : public ::testing::Test {
  protected:
@@ -427,6 +429,14 @@ class TabgraphWindow : public ::testing::Test {
     return status;
   }
   std::string read(const char* name) const { return read_file(folder_.path() / name); }
+  // The visible windows titled "tabgraph".
+  int windows() const {
+    std::istringstream ids(run_shell(env_ + "xdotool search --onlyvisible --name '^tabgraph$' 2>/dev/null"));
+    int n = 0;
+    for (std::string id; ids >> id;) ++n;
+    return n;
+  }
+  TypedRun key_in_terminal(const char* key);
 
   static constexpr const char* input = "-1\n1\n0.5\nk";
   std::optional<Xvfb> server_;
@@ -496,40 +506,63 @@ TEST_F(TabgraphWindow, ClosingTheWindowCountsAsAKey) {
   EXPECT_EQ(read("err"), "");
 }
 
-TEST_F(TabgraphWindow, AKeyTypedInTheTerminalEndsTheWaitToo) {
+// A second tabgraph, on a pseudo-terminal, shows its graph in a window beside the first; then
+// the key is typed in the terminal (not in the window).
+struct TypedRun {
+  bool ended = false;  // within 10 s of the key
+  int status = -1;     // waitpid's
+  bool settings_kept = false;
+  int windows_after = -1;  // windows titled tabgraph once it ended
+  std::string shown;   // what the terminal was sent
+};
+
+TypedRun TabgraphWindow::key_in_terminal(const char* key) {
+  TypedRun run;
   // The first tabgraph's window first: under wine, the first window on a display starts the
   // process that keeps the desktop, which would otherwise hold the terminal below open.
-  ASSERT_FALSE(find_window(std::chrono::steady_clock::now() + std::chrono::seconds(20)).empty())
+  EXPECT_FALSE(find_window(std::chrono::steady_clock::now() + std::chrono::seconds(20)).empty())
       << "no window titled tabgraph appeared; stderr: " << read("err");
-  // A second tabgraph, on a pseudo-terminal: the window shows its graph, and a key typed in the
-  // terminal (not in the window) ends the program.
   support::PtyChild typed({"env", "-u", "WAYLAND_DISPLAY", "-u", "TABGRAPH_OUTPUT", "LC_ALL=C.UTF-8", "TERM=xterm",
                            "ASAN_OPTIONS=detect_leaks=0", "DISPLAY=" + server_->display(), tabgraph_program()},
                           support::cooked_terminal(false));
-  std::string shown;
-  typed.drain(300, shown);
+  typed.drain(300, run.shown);
   for (const char* line : {"-1\r", "1\r", "0.5\r", "x"}) {  // Enter, as a terminal sends it
     typed.type(line);
-    typed.drain(200, shown);
+    typed.drain(200, run.shown);
   }
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  int windows = 0;
-  while (windows < 2 && std::chrono::steady_clock::now() < until) {
-    std::istringstream ids(run_shell(env_ + "xdotool search --onlyvisible --name '^tabgraph$' 2>/dev/null"));
-    windows = 0;
-    for (std::string id; ids >> id;) ++windows;
+  while (windows() < 2 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_EQ(windows, 2) << "the second tabgraph opened no window: " << shown;
-  typed.type("k");
+  EXPECT_EQ(windows(), 2) << "the second tabgraph opened no window: " << run.shown;
+  typed.type(key);
   bool alive = true;
-  for (int k = 0; alive && k < 10; ++k) alive = typed.drain(1000, shown);
+  for (int k = 0; alive && k < 10; ++k) alive = typed.drain(1000, run.shown);
   if (alive) kill(typed.pid(), SIGKILL);
-  const int status = typed.wait_status();
-  EXPECT_FALSE(alive) << "a key in the terminal did not end the wait";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_TRUE(typed.settings_as_before());
-  EXPECT_EQ(shown.find("\x1b[?1049h"), std::string::npos) << "a window run used the terminal's screen";
+  run.ended = !alive;
+  run.status = typed.wait_status();
+  run.settings_kept = typed.settings_as_before();
+  run.windows_after = windows();
+  return run;
+}
+
+TEST_F(TabgraphWindow, AKeyTypedInTheTerminalEndsTheWaitToo) {
+  const TypedRun run = key_in_terminal("k");
+  EXPECT_TRUE(run.ended) << "a key in the terminal did not end the wait";
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+  EXPECT_TRUE(run.settings_kept);
+  EXPECT_EQ(run.windows_after, 1) << "the window stayed";
+  EXPECT_EQ(run.shown.find("\x1b[?1049h"), std::string::npos) << "a window run used the terminal's screen";
+}
+
+TEST_F(TabgraphWindow, CtrlCInTheTerminalEndsItWithTheTerminalAsItWas) {
+  const TypedRun run = key_in_terminal("\x03");
+  EXPECT_TRUE(run.ended) << "Ctrl-C in the terminal did not end the program";
+  // Ended by SIGINT on Linux; with SIGINT's status, 130, on Windows.
+  EXPECT_TRUE((WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGINT) ||
+              (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 130))
+      << run.status;
+  EXPECT_TRUE(run.settings_kept);
+  EXPECT_EQ(run.windows_after, 1) << "the window stayed";
 }
 
 }  // namespace
