@@ -513,7 +513,8 @@ struct TypedRun {
   int status = -1;     // waitpid's
   bool settings_kept = false;
   int windows_after = -1;  // windows titled tabgraph once it ended
-  std::string shown;   // what the terminal was sent
+  std::string shown;        // what the terminal was sent, but for:
+  std::string while_shown;  // what it was sent from the key for the graph to the key typed
 };
 
 TypedRun TabgraphWindow::key_in_terminal(const char* key) {
@@ -526,14 +527,15 @@ TypedRun TabgraphWindow::key_in_terminal(const char* key) {
                            "ASAN_OPTIONS=detect_leaks=0", "DISPLAY=" + server_->display(), tabgraph_program()},
                           support::cooked_terminal(false));
   typed.drain(300, run.shown);
-  for (const char* line : {"-1\r", "1\r", "0.5\r", "x"}) {  // Enter, as a terminal sends it
+  for (const char* line : {"-1\r", "1\r", "0.5\r"}) {  // Enter, as a terminal sends it
     typed.type(line);
     typed.drain(200, run.shown);
   }
+  typed.type("x");  // for the graph
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (windows() < 2 && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(windows(), 2) << "the second tabgraph opened no window: " << run.shown;
+  while (windows() < 2 && std::chrono::steady_clock::now() < until) typed.drain(50, run.while_shown);
+  EXPECT_EQ(windows(), 2) << "the second tabgraph opened no window: " << run.shown << run.while_shown;
+  typed.drain(500, run.while_shown);
   typed.type(key);
   bool alive = true;
   for (int k = 0; alive && k < 10; ++k) alive = typed.drain(1000, run.shown);
@@ -552,6 +554,7 @@ TEST_F(TabgraphWindow, AKeyTypedInTheTerminalEndsTheWaitToo) {
   EXPECT_TRUE(run.settings_kept);
   EXPECT_EQ(run.windows_after, 1) << "the window stayed";
   EXPECT_EQ(run.shown.find("\x1b[?1049h"), std::string::npos) << "a window run used the terminal's screen";
+  EXPECT_EQ(run.while_shown, "") << "written to the terminal while the window showed";
 }
 
 TEST_F(TabgraphWindow, CtrlCInTheTerminalEndsItWithTheTerminalAsItWas) {
