@@ -5,7 +5,11 @@
 //   table A B H           tabgraph's table for [A, B] with step H, line for line as it prints it
 //   values                polyval's and exprval's values, printed with 0 to 32767 decimals
 //   parse                 decimal texts read as the programs read a real
+//   faults                the exceptions raised and errno set by sin, cos, sqrt and sqrtl
 // The arithmetic is the programs' own, restated here so that it builds without their console.
+#include <cerrno>
+#include <cfenv>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -164,11 +168,58 @@ void parse() {
   }
 }
 
+// The sticky exception bits of both units (the denormal operand too, which <cfenv> has not).
+unsigned raised() {
+  unsigned short sw;
+  unsigned mxcsr;
+  asm volatile("fnstsw %0" : "=m"(sw));
+  asm volatile("stmxcsr %0" : "=m"(mxcsr));
+  return (sw | mxcsr) & 0x1f;  // all but inexact
+}
+
+void clear() {
+  unsigned mxcsr;
+  asm volatile("fnclex");
+  asm volatile("stmxcsr %0" : "=m"(mxcsr));
+  mxcsr &= ~0x3fu;
+  asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+}
+
+void faults() {
+  const double nan = __builtin_nan(""), snan = __builtin_nans("");
+  const double args[] = {0.0, -0.0, 1.0, -1.0, 0x1p-1074, -0x1p-1060, DBL_MIN, 1e-300, 0x1p-27,
+                         1e22, 0x1p63, DBL_MAX, HUGE_VAL, -HUGE_VAL, nan, -nan, snan, -4.0};
+  for (double a : args) {
+    volatile double x = a;
+    volatile long double xl = a;
+    for (int f = 0; f < 4; ++f) {
+      clear();
+      errno = 0;
+      std::uint64_t result;
+      if (f == 3) {
+        long double r = std::sqrt(xl);
+        result = double_bits(static_cast<double>(r));  // a NaN's sign and payload kept
+      } else {
+        result = double_bits(f == 0 ? std::sin(x) : f == 1 ? std::cos(x) : std::sqrt(x));
+      }
+      unsigned flags = raised();
+      int e = errno;
+      const char* name[] = {"sin", "cos", "sqrt", "sqrtl"};
+      char line[96];
+      std::snprintf(line, sizeof line, "%s(%016llx) = %016llx flags %02x errno %s\n", name[f],
+                    static_cast<unsigned long long>(double_bits(a)),
+                    static_cast<unsigned long long>(result), flags,
+                    e == 0 ? "0" : e == EDOM ? "EDOM" : e == ERANGE ? "ERANGE" : "other");
+      put(line);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: digits OUT functions std|exact | table A B H | values | parse\n");
+    std::fprintf(stderr, "usage: digits OUT functions std|exact | table A B H | values | parse | faults\n");
     return 2;
   }
   out = std::fopen(argv[1], "wb");
@@ -179,6 +230,7 @@ int main(int argc, char** argv) {
     table(std::strtof(argv[3], nullptr), std::strtof(argv[4], nullptr), std::strtof(argv[5], nullptr));
   else if (mode == "values") values();
   else if (mode == "parse") parse();
+  else if (mode == "faults") faults();
   else return 2;
   return std::fclose(out) == 0 ? 0 : 1;
 }

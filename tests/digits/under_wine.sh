@@ -27,6 +27,7 @@ for f in sin cos; do
     exit 1
   fi
 done
+"$objdump" -d "$exe" | grep -A8 "<sqrt>:" | grep -q sqrtsd || { echo "FAIL: sqrt is not ours"; exit 1; }
 
 export WINEDEBUG=-all
 if [ -z "${WINEPREFIX:-}" ]; then
@@ -61,6 +62,7 @@ winepath_of() { echo "Z:${1//\//\\}"; }
 "$wine" "$exe" "$(winepath_of "$work/windows-functions.txt")" functions std || failed=1
 compare "sin and cos" "$work/linux-functions.txt" "$work/windows-functions.txt"
 
+run faults faults
 run values values
 run parse parse
 for case in "$src"/tests/e2e/tabgraph/*.in; do
