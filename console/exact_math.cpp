@@ -1,11 +1,14 @@
 // Correctly rounded sine and cosine.
 //
-// The fast path reduces x to r = x - k*pi/2, |r| <= pi/4, as a pair of doubles (hi + lo) with
+// The argument is reduced to r = x - k*pi/2, |r| <= pi/4, as a pair of doubles (hi + lo) with
 // some 100 correct bits: by pi/2 split in five parts for |x| < 2^20, else with the bits of 2/pi
-// in integer arithmetic. It evaluates the Taylor series of sin r or cos r in pair arithmetic to
-// within 2^-76 of the result, and keeps the rounding when the whole interval of that error
-// rounds to one double. Otherwise (about one call in 10^5) the slow path takes the value in
-// quadruple precision, whose error is far smaller than any the fast path leaves undecided.
+// in integer arithmetic. Then three ways, each taken only when the one before cannot decide the
+// rounding: the value from a table of sin and cos at multiples of 1/128 and short series for the
+// rest, within 2^-67 of the result; the Taylor series of sin r or cos r in pair arithmetic, within
+// 2^-76; quadruple precision (libquadmath), whose error is far smaller than any the two before
+// leave undecided. A way's value is kept when the whole interval of its error bound rounds to
+// one double. The first decides all but about one call in a thousand, the second all but about
+// one in 10^5 of those.
 //
 // Only additions, subtractions and products of normal numbers are used, so that nothing here
 // raises a fault that the programs trap (no denormal operand, no overflow); the argument's own
@@ -140,16 +143,17 @@ struct Reduced {
   DD r;               // x - k*pi/2
 };
 
-// For 2^-27 <= x < 2^20 (so k < 2^20 and k*half_pi_1..3 are exact).
+// For 2^-26 <= x < 2^20 (so k < 2^20 and k*half_pi_1..3 are exact). The differences with the
+// three exact products are exact pairs; what is left of pi/2 (below 2^-100) is taken in doubles,
+// which cost at most 2^-53 of a term already below 2^-80 of r.
 Reduced reduce_small(double x) {
   constexpr double shifter = 0x1.8p52;  // adding it rounds to an integer
   double k = (x * t::two_over_pi_d + shifter) - shifter;
   if (k == 0) return {0, {x, 0}};
   DD r = two_sum(x - k * t::half_pi_1, -k * t::half_pi_2);  // the first difference is exact
-  r = add(r, DD{-k * t::half_pi_3, 0});
-  r = add(r, neg(two_prod(k, t::half_pi_4)));
-  r = add(r, DD{-k * t::half_pi_5, 0});
-  return {static_cast<unsigned>(static_cast<std::int64_t>(k) & 3), r};
+  DD s = two_sum(r.hi, -k * t::half_pi_3);
+  double rest = r.lo + s.lo - k * (t::half_pi_4 + t::half_pi_5);
+  return {static_cast<unsigned>(static_cast<std::int64_t>(k) & 3), fast_two_sum(s.hi, rest)};
 }
 
 // For x >= 2^20: x = m * 2^e; x * 2/pi mod 8 comes from m times 256 bits of 2/pi starting
@@ -216,11 +220,33 @@ Reduced reduce_large(double x) {
   return {quadrant & 3, r};
 }
 
-// The error of the fast path, relative to the result: below 2^-76, taken as 2^-72.
-constexpr double error_bound = 0x1p-72;
+// a + b*sin(d) + a*(cos(d) - 1) for the pairs a and b and |d| <= 1/256 + a little: sin(t + d)
+// with a = sin t, b = cos t, and cos(t + d) with a = cos t, b = -sin t. Within 2^-67 of the
+// result: the two small series in doubles are below 2^-17 and 2^-26 of it.
+DD table_form(const t::Pair& a, const t::Pair& b, double dh, double dl) {
+  double z = dh * dh + 2 * dh * dl;                                     // d^2
+  double c = z * (-0.5 + z * (0x1.5555555555555p-5 - z * 0x1.6c16c16c16c17p-10));  // cos d - 1
+  double s = dh * z * (-0x1.5555555555555p-3 + z * (0x1.1111111111111p-7 - z * 0x1.a01a01a01a01ap-13));  // sin d - d
+  DD p = two_prod(b.hi, dh);
+  double small = b.hi * dl + b.lo * dh + a.hi * c + b.hi * s;
+  DD sum = two_sum(a.hi, p.hi);
+  return fast_two_sum(sum.hi, sum.lo + (a.lo + p.lo + small));
+}
 
-// The double that hi + lo rounds to if every value within the error bound rounds to it.
-bool rounded(DD v, double& out) {
+// sin r (cosine false) or cos r from the table, for |r| <= pi/4 + a little.
+DD from_table(DD r, bool cosine) {
+  bool negative = r.hi < 0;
+  if (negative) r = neg(r);
+  int k = static_cast<int>(r.hi * t::table_steps + 0.5);
+  double dh = r.hi - static_cast<double>(k) / t::table_steps;  // exact
+  const t::SinCos& e = t::sin_cos[k];
+  if (cosine) return table_form(e.cos, t::Pair{-e.sin.hi, -e.sin.lo}, dh, r.lo);
+  DD v = table_form(e.sin, e.cos, dh, r.lo);
+  return negative ? neg(v) : v;
+}
+
+// The double that hi + lo rounds to if every value within error_bound * |hi| rounds to it.
+bool rounded(DD v, double error_bound, double& out) {
   double e = error_bound * (v.hi < 0 ? -v.hi : v.hi);
   double a = v.hi + (v.lo - e);
   double b = v.hi + (v.lo + e);
@@ -244,12 +270,13 @@ double evaluate(double x, bool cosine) {
   Reduced red = ax < 0x1p20 ? reduce_small(ax) : reduce_large(ax);
   // sin: quadrant 0 sin r, 1 cos r, 2 -sin r, 3 -cos r; cos is sin a quadrant on.
   unsigned quadrant = (red.quadrant + (cosine ? 1 : 0)) & 3;
-  DD v = (quadrant & 1) ? cos_series(red.r) : sin_series(red.r);
   bool flip = (quadrant & 2) != 0;
   if (negative && !cosine) flip = !flip;
-  if (flip) v = neg(v);
   double out;
-  if (rounded(v, out)) return out;
+  DD v = from_table(red.r, (quadrant & 1) != 0);
+  if (rounded(flip ? neg(v) : v, 0x1p-64, out)) return out;  // bound 2^-67, with room
+  v = (quadrant & 1) ? cos_series(red.r) : sin_series(red.r);
+  if (rounded(flip ? neg(v) : v, 0x1p-72, out)) return out;  // bound 2^-76, with room
   return slow(x, cosine);
 }
 

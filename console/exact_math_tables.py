@@ -34,6 +34,25 @@ def exact_pi_bounds(scale):
     return p - 8, p + 8
 
 
+STEPS = 128
+POINTS = 104  # up to just above pi/4 * 128
+
+
+def sin_cos(a):
+    """sin a and cos a for 0 <= a < 1 as Fractions within 2^-200, by their Taylor series."""
+    sin_sum, cos_sum, term, n = Fraction(0), Fraction(0), Fraction(1), 0
+    while n < 2 or abs(term) > Fraction(1, 1 << 200):
+        if n % 2 == 0:
+            cos_sum += term if n % 4 == 0 else -term
+        else:
+            sin_sum += term if n % 4 == 1 else -term
+        n += 1
+        term = term * a / n
+        # keep the fractions small: round each term to 2^-260
+        term = Fraction(round(term * (1 << 260)), 1 << 260)
+    return sin_sum, cos_sum
+
+
 def main():
     scale = BITS + 128
     lo, hi = exact_pi_bounds(scale)
@@ -118,6 +137,18 @@ def main():
     for n in range(24):
         h, l = dd(Fraction(1, fact[n]))
         out.append(f"    {{{h.hex()}, {l.hex()}}},  // 1/{n}!")
+    out.append("};")
+    out.append("")
+    out.append(f"// sin and cos of k/{STEPS} for k = 0..{POINTS - 1}, each as a pair, from their series.")
+    out.append("struct SinCos {")
+    out.append("  Pair sin, cos;")
+    out.append("};")
+    out.append(f"constexpr int table_steps = {STEPS};")
+    out.append(f"constexpr SinCos sin_cos[{POINTS}] = {{")
+    for k in range(POINTS):
+        sv, cv = sin_cos(Fraction(k, STEPS))
+        (sh, sl), (ch, cl) = dd(sv), dd(cv)
+        out.append(f"    {{{{{sh.hex()}, {sl.hex()}}}, {{{ch.hex()}, {cl.hex()}}}}},  // {k}/{STEPS}")
     out.append("};")
     out.append("")
     out.append("}  // namespace console::exact_tables")
