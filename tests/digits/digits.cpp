@@ -5,7 +5,8 @@
 //   table A B H           tabgraph's table for [A, B] with step H, line for line as it prints it
 //   values                polyval's and exprval's values, printed with 0 to 32767 decimals
 //   parse                 decimal texts read as the programs read a real
-//   faults                the exceptions raised and errno set by sin, cos, sqrt and sqrtl
+//   faults                the units' modes at the start; the exceptions raised and errno set
+//                         by sin, cos, sqrt and sqrtl
 // The arithmetic is the programs' own, restated here so that it builds without their console.
 #include <cerrno>
 #include <cfenv>
@@ -186,6 +187,15 @@ void clear() {
 }
 
 void faults() {
+  // The units' modes as the program starts: the x87's precision (extended) and rounding, and the
+  // SSE unit's, on which every long double and double result depends.
+  unsigned short cw;
+  unsigned mxcsr;
+  asm volatile("fnstcw %0" : "=m"(cw));
+  asm volatile("stmxcsr %0" : "=m"(mxcsr));
+  char modes[64];
+  std::snprintf(modes, sizeof modes, "x87 control %04x, mxcsr %08x\n", cw, mxcsr & ~0x3fu);
+  put(modes);
   const double nan = __builtin_nan(""), snan = __builtin_nans("");
   const double args[] = {0.0, -0.0, 1.0, -1.0, 0x1p-1074, -0x1p-1060, DBL_MIN, 1e-300, 0x1p-27,
                          1e22, 0x1p63, DBL_MAX, HUGE_VAL, -HUGE_VAL, nan, -nan, snan, -4.0};
