@@ -4,6 +4,8 @@
 //                         functions (std) or by exact_math's (exact)
 //   table A B H           tabgraph's table for [A, B] with step H, line for line as it prints it
 //   values                polyval's and exprval's values, printed with 0 to 32767 decimals
+//   polynomial N X1 X2    polyval's two values as it prints them with N decimals
+//   expression N          exprval's value as it prints it with N decimals
 //   parse                 decimal texts read as the programs read a real
 //   faults                the units' modes at the start; the exceptions raised and errno set
 //                         by sin, cos, sqrt and sqrtl
@@ -239,6 +241,13 @@ int main(int argc, char** argv) {
   else if (mode == "table" && argc == 6)
     table(std::strtof(argv[3], nullptr), std::strtof(argv[4], nullptr), std::strtof(argv[5], nullptr));
   else if (mode == "values") values();
+  else if (mode == "polynomial" && argc == 6) {
+    const int n = std::atoi(argv[3]);
+    const float x1 = std::strtof(argv[4], nullptr), x2 = std::strtof(argv[5], nullptr);
+    put(console::format("X1=%1.3f %.*f\n", x1, n, polynomial(x1)));
+    put(console::format("X2=%1.3f %.*f\n", x2, n, polynomial(x2)));
+  } else if (mode == "expression" && argc == 4)
+    put(console::format("%.*f\n", std::atoi(argv[3]), expression()));
   else if (mode == "parse") parse();
   else if (mode == "faults") faults();
   else return 2;

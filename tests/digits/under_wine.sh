@@ -56,6 +56,22 @@ run() {  # name, arguments...
   compare "$name" "$work/linux-$name.txt" "$work/windows-$name.txt"
 }
 winepath_of() { echo "Z:${1//\//\\}"; }
+# The Linux numbers are the program's own: what its expected output shows of them, the tool's
+# output shows too (a table cut short by a fault is a beginning of the tool's).
+matches_case() {  # name, expected output, what it must hold
+  if [ -n "$3" ] && ! grep -qF -- "$3" "$2"; then
+    echo "FAIL: $1: the tool's numbers are not those of $(basename "$2")"
+    failed=1
+  fi
+}
+table_matches_case() {  # name, expected output, the tool's table
+  local expected
+  expected=$(grep -a '^x = ' "$2")
+  if [ -n "$expected" ] && [ "$expected" != "$(grep -a '^x = ' "$3" | head -n "$(grep -ac '^x = ' "$2")")" ]; then
+    echo "FAIL: $1: the tool's table is not that of $(basename "$2")"
+    failed=1
+  fi
+}
 
 # sin and cos: the Windows build's C library functions against exact_math on Linux.
 "$digits" "$work/linux-functions.txt" functions exact || failed=1
@@ -72,7 +88,36 @@ for case in "$src"/tests/e2e/tabgraph/*.in; do
   ok=1
   for a in "${answers[@]}"; do [[ $a =~ $number ]] || ok=0; done
   [ $ok -eq 1 ] || continue
-  run "table-$(basename "$case" .in)" table "${answers[@]//,/.}"
+  name=table-$(basename "$case" .in)
+  run "$name" table "${answers[@]//,/.}"
+  grep -q refused "$work/linux-$name.txt" ||  # the program asks for another step
+    table_matches_case "$name" "${case%.in}.out" "$work/linux-$name.txt"
+done
+integer='^[-+]?[0-9]{1,5}$'
+for case in "$src"/tests/e2e/polyval/*.in; do
+  mapfile -t answers < <(head -n 4 "$case")
+  [ ${#answers[@]} -ge 2 ] && [[ ${answers[0]} =~ $integer ]] || continue
+  if [ "${answers[1]}" = 1 ]; then
+    [ -f "${case%.in}.files/input.txt" ] || continue
+    read -r -a points < <(tr -s ' \t\r\n' '  ' < "${case%.in}.files/input.txt")
+  else
+    points=("${answers[@]:2:2}")
+  fi
+  [ ${#points[@]} -ge 2 ] && [[ ${points[0]} =~ $number ]] && [[ ${points[1]} =~ $number ]] || continue
+  name=polynomial-$(basename "$case" .in)
+  run "$name" polynomial "${answers[0]}" "${points[0]//,/.}" "${points[1]//,/.}"
+  [ -f "${case%.in}.err" ] && [ ! -f "${case%.in}.status" ] && continue  # asked again
+  while read -r point value; do
+    grep -q "в точке ${point%%=*}=" "${case%.in}.out" &&
+      matches_case "$name" "${case%.in}.out" "$point равно: $value"
+  done < "$work/linux-$name.txt"
+done
+for case in "$src"/tests/e2e/exprval/*.in; do
+  first=$(head -n 1 "$case")
+  [[ $first =~ $integer ]] || continue
+  name=expression-$(basename "$case" .in)
+  run "$name" expression "$first"
+  [ -f "${case%.in}.err" ] || matches_case "$name" "${case%.in}.out" "$(cat "$work/linux-$name.txt")"
 done
 # Where the C library's sin once gave other digits, and a table of 10^5 lines.
 run table-1e22 table 1e22 1e22 1

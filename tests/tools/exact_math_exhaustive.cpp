@@ -2,7 +2,8 @@
 // against glibc's sin and cos, and against the value in quadruple precision where the two
 // differ. The programs take sin only of a float widened to double, so this covers every argument
 // they can pass. For each difference it also says whether tabgraph's value, sin(x)/x taken in
-// extended precision and rounded to single, changes. Minutes on all cores: not part of the suite.
+// extended precision and rounded to single, changes, and whether the exceptions raised (all but
+// inexact) differ from glibc's. Minutes on all cores: not part of the suite.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +19,7 @@ namespace {
 
 struct Tally {
   unsigned long long checked = 0, glibc_misses = 0, ours_wrong = 0, glibc_far = 0,
-                     table_values_changed = 0;
+                     table_values_changed = 0, flags_differ = 0;
 };
 
 std::mutex print_lock;
@@ -43,6 +44,16 @@ std::uint64_t ulps(double a, double b) {
   return x > y ? x - y : y - x;
 }
 
+// The SSE unit's sticky exceptions but inexact, cleared.
+unsigned take_flags() {
+  unsigned m;
+  asm volatile("stmxcsr %0" : "=m"(m));
+  unsigned flags = m & 0x1f;
+  m &= ~0x3fu;
+  asm volatile("ldmxcsr %0" : : "m"(m));
+  return flags;
+}
+
 // tabgraph's y for this x and this sine.
 float table_value(float x, double s) {
   if (x == 0) return 1;
@@ -60,8 +71,15 @@ void run(std::uint64_t begin, std::uint64_t end, Tally* sin_tally, Tally* cos_ta
     for (int which = 0; which < 2; ++which) {
       Tally& t = which == 0 ? *sin_tally : *cos_tally;
       ++t.checked;
+      take_flags();
       double ours = which == 0 ? console::exact_sin(x) : console::exact_cos(x);
+      unsigned ours_flags = take_flags();
       double glibc = which == 0 ? std::sin(x) : std::cos(x);
+      unsigned glibc_flags = take_flags();
+      if (ours_flags != glibc_flags) {
+        ++t.flags_differ;
+        example(which == 0 ? "flags sin" : "flags cos", f, ours, glibc, ours_flags * 1.0);
+      }
       if (bits(ours) == bits(glibc)) continue;
       double exact = which == 0 ? console::detail::exact_sin_slow(x)
                                 : console::detail::exact_cos_slow(x);
@@ -116,14 +134,16 @@ int main(int argc, char** argv) {
       sum.ours_wrong += t.ours_wrong;
       sum.glibc_far += t.glibc_far;
       sum.table_values_changed += t.table_values_changed;
+      sum.flags_differ += t.flags_differ;
     }
     std::printf("%s: %llu floats; glibc not correctly rounded at %llu (%llu of them by more than "
                 "one ulp); ours not correctly rounded at %llu",
                 which == 0 ? "sin" : "cos", sum.checked, sum.glibc_misses, sum.glibc_far,
                 sum.ours_wrong);
     if (which == 0) std::printf("; tabgraph's value changed at %llu", sum.table_values_changed);
+    std::printf("; exceptions other than glibc's at %llu", sum.flags_differ);
     std::printf("\n");
-    ok = ok && sum.ours_wrong == 0;
+    ok = ok && sum.ours_wrong == 0 && sum.flags_differ == 0;
   }
   std::printf("slow path taken %llu times\n", console::detail::exact_math_slow_calls());
   return ok ? 0 : 1;
