@@ -3,6 +3,7 @@
 //   functions std|exact   sin and cos of many floats widened to double, by the C library's
 //                         functions (std) or by exact_math's (exact)
 //   table A B H           tabgraph's table for [A, B] with step H, line for line as it prints it
+//   graph A B H           where tabgraph's graph puts its marks, their labels and its curve
 //   values                polyval's and exprval's values, printed with 0 to 32767 decimals
 //   polynomial N X1 X2    polyval's two values as it prints them with N decimals
 //   expression N          exprval's value as it prints it with N decimals
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cfenv>
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -103,6 +105,56 @@ void table(float a, float b, float h) {
   } while (i <= b && !stalled);
   if (stalled) put("\nstalled");
   put("\n");
+}
+
+// tabgraph's pixel coordinates, on its 640 x 480 screen.
+int pixel(ext v) { return int(std::clamp(v, ext(-32768), ext(32767))); }
+
+int mark_x(int j, std::int16_t q, float h, float a, float b) {
+  ext span = ext(b) - a;
+  if (span == 0) return 0;
+  return pixel(ext(static_cast<long long>(j) * q) * h / span);
+}
+
+int value_y(std::int16_t w, ext y, float max) {
+  if (max == 0) return w / 2;
+  return pixel(ext(w / 2) - w * y / (2.0f * ext(max)));
+}
+
+void graph(float a, float b, float h) {
+  if (h <= 0 && (a <= b || ext(a) + h <= b)) {
+    put("refused\n");
+    return;
+  }
+  const std::int16_t q = 639, w = 479;
+  a = console::single(ext(a) + 0.0000001);
+  float i = a, max = 0;
+  int samples = 0;
+  bool stalled = false;
+  do {
+    float y = console::single(F(i));
+    if (std::fabs(ext(y)) > max) max = console::single(std::fabs(ext(y)));
+    ++samples;
+    float next = console::single(ext(i) + h);
+    stalled = next == i && next <= b;
+    i = next;
+  } while (i <= b && !stalled);
+  i = a;
+  for (int j = 0; j < samples && j < 100000; ++j) {
+    float y = console::single(F(i));
+    put(console::format("mark %d %d %s\n", mark_x(j, q, h, a, b), value_y(w, y, max),
+                        console::format("%.2f", i).c_str()));
+    i = console::single(ext(i) + h);
+  }
+  i = a;
+  std::string curve = "curve";
+  for (int j = 0; i <= b && j <= q; ++j) {
+    curve += console::format(" %d", value_y(w, F(i), max));
+    float next = console::single(ext(i) + (ext(b) - a) / q);
+    if (next == i) break;
+    i = next;
+  }
+  put(curve + "\n");
 }
 
 // polyval's polynomial and exprval's expression.
@@ -231,7 +283,8 @@ void faults() {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: digits OUT functions std|exact | table A B H | values | parse | faults\n");
+    std::fprintf(stderr, "usage: digits OUT functions std|exact | table A B H | graph A B H | values |\n"
+                         "       polynomial N X1 X2 | expression N | parse | faults\n");
     return 2;
   }
   out = std::fopen(argv[1], "wb");
@@ -240,6 +293,8 @@ int main(int argc, char** argv) {
   if (mode == "functions" && argc == 4) functions(std::string_view(argv[3]) == "exact");
   else if (mode == "table" && argc == 6)
     table(std::strtof(argv[3], nullptr), std::strtof(argv[4], nullptr), std::strtof(argv[5], nullptr));
+  else if (mode == "graph" && argc == 6)
+    graph(std::strtof(argv[3], nullptr), std::strtof(argv[4], nullptr), std::strtof(argv[5], nullptr));
   else if (mode == "values") values();
   else if (mode == "polynomial" && argc == 6) {
     const int n = std::atoi(argv[3]);

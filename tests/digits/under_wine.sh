@@ -2,7 +2,8 @@
 # under_wine.sh DIGITS SOURCE_DIR WORK_DIR: builds the digits tool for 64-bit Windows with
 # mingw-w64, with exact_math as its sin and cos as the Windows build links them, runs it under
 # wine and compares every output byte for byte with the Linux build's (DIGITS). The tables are
-# those of tabgraph's end-to-end cases, taken from their .in files. Exit 77 (skipped) when
+# those of tabgraph's end-to-end cases, taken from their .in files, and so are the graphs' marks
+# and curves; polyval's and exprval's values those of theirs. Exit 77 (skipped) when
 # mingw-w64 or wine is missing.
 set -u
 digits=$1 src=$2 work=$3
@@ -90,6 +91,7 @@ for case in "$src"/tests/e2e/tabgraph/*.in; do
   [ $ok -eq 1 ] || continue
   name=table-$(basename "$case" .in)
   run "$name" table "${answers[@]//,/.}"
+  run "graph-$(basename "$case" .in)" graph "${answers[@]//,/.}"
   grep -q refused "$work/linux-$name.txt" ||  # the program asks for another step
     table_matches_case "$name" "${case%.in}.out" "$work/linux-$name.txt"
 done
@@ -123,4 +125,7 @@ done
 run table-1e22 table 1e22 1e22 1
 run table-large table 1e6 1.1e6 1
 run table-long table -50000 50000 1
+run graph-1e22 graph 1e22 1e22 1
+run graph-large graph 1e6 1.1e6 1
+run graph-long graph -50000 50000 1
 exit $failed
