@@ -7,8 +7,8 @@
 // rest, within 2^-67 of the result; the Taylor series of sin r or cos r in pair arithmetic, within
 // 2^-76; quadruple precision (libquadmath), whose error is far smaller than any the two before
 // leave undecided. A way's value is kept when the whole interval of its error bound rounds to
-// one double. The first decides all but about one call in a thousand, the second all but about
-// one in 10^5 of those.
+// one double. The first decides all but about one call in 1300, the second all but one in 250
+// of those: quadruple precision is taken once in some 3 * 10^5 calls.
 //
 // Only additions, subtractions and products of normal numbers are used, so that nothing here
 // raises a fault that the programs trap (no denormal operand, no overflow); the argument's own
@@ -263,7 +263,7 @@ double slow(double x, bool cosine) {
 
 constexpr std::uint64_t abs_mask = ~(std::uint64_t{1} << 63);
 
-// Both functions for |x| >= 2^-27 and finite.
+// Both functions, for finite |x| >= 2^-27.
 double evaluate(double x, bool cosine) {
   const bool negative = x < 0;
   const double ax = negative ? -x : x;
@@ -291,7 +291,8 @@ double not_finite(double x) {
 
 double exact_sin(double x) {
   const std::uint64_t a = double_to_bits(x) & abs_mask;
-  if (a < 0x3e50000000000000) {  // |x| < 2^-26: x itself; x - sin x is below a quarter ulp
+  // |x| < 2^-26: sin x rounds to x, x^3/6 being below half the spacing of the doubles under x.
+  if (a < 0x3e50000000000000) {
     if (a < 0x0010000000000000 && a != 0) {
       volatile double force = x * x;  // a denormal x raises underflow, as the C library does
       (void)force;

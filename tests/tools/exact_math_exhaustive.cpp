@@ -20,10 +20,11 @@ namespace {
 struct Tally {
   unsigned long long checked = 0, glibc_misses = 0, ours_wrong = 0, glibc_far = 0,
                      table_values_changed = 0, flags_differ = 0;
+  unsigned long long misses_by_exponent[256] = {};  // glibc's misses by the float's exponent field
 };
 
 std::mutex print_lock;
-int examples_left = 20;
+int examples_left = 40;
 
 void example(const char* what, float f, double ours, double glibc, double exact) {
   std::lock_guard<std::mutex> hold(print_lock);
@@ -89,6 +90,9 @@ void run(std::uint64_t begin, std::uint64_t end, Tally* sin_tally, Tally* cos_ta
         continue;
       }
       ++t.glibc_misses;
+      ++t.misses_by_exponent[(u >> 23) & 0xff];
+      if (t.glibc_misses <= 1 && (u & 0xffff) < 64)  // a few examples, from all over the range
+        example(which == 0 ? "glibc misses sin" : "glibc misses cos", f, ours, glibc, exact);
       if (ulps(glibc, exact) > 1) {
         ++t.glibc_far;
         example(which == 0 ? "glibc far sin" : "glibc far cos", f, ours, glibc, exact);
@@ -135,6 +139,7 @@ int main(int argc, char** argv) {
       sum.glibc_far += t.glibc_far;
       sum.table_values_changed += t.table_values_changed;
       sum.flags_differ += t.flags_differ;
+      for (int e = 0; e < 256; ++e) sum.misses_by_exponent[e] += t.misses_by_exponent[e];
     }
     std::printf("%s: %llu floats; glibc not correctly rounded at %llu (%llu of them by more than "
                 "one ulp); ours not correctly rounded at %llu",
@@ -142,6 +147,9 @@ int main(int argc, char** argv) {
                 sum.ours_wrong);
     if (which == 0) std::printf("; tabgraph's value changed at %llu", sum.table_values_changed);
     std::printf("; exceptions other than glibc's at %llu", sum.flags_differ);
+    std::printf("\n  glibc's misses by |x| in [2^e, 2^(e+1)), e:count:");
+    for (int e = 0; e < 256; ++e)
+      if (sum.misses_by_exponent[e]) std::printf(" %d:%llu", e - 127, sum.misses_by_exponent[e]);
     std::printf("\n");
     ok = ok && sum.ours_wrong == 0 && sum.flags_differ == 0;
   }
