@@ -15,14 +15,16 @@
 // faults are those of the C library's sin and cos.
 #include "exact_math.h"
 
-#include <quadmath.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "exact_math_tables.h"
+
+// libquadmath's, declared here since clang has not GCC's header.
+extern "C" __float128 sinq(__float128);
+extern "C" __float128 cosq(__float128);
 
 namespace console {
 namespace {
