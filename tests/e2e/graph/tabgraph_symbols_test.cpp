@@ -10,13 +10,13 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "pty_child.h"
+#include "temp_folder.h"
 #include "terminal_image.h"
 #include "vterm_screen.h"
 
@@ -81,14 +81,12 @@ struct Charset {
 
 void PrintTo(const Charset& set, std::ostream* os) { *os << set.name; }
 
-// A locale built for the test (localedef), "" when it cannot be.
+// A locale built for the test (localedef) in a folder removed at the end, "" when it cannot be.
 std::string koi8_locale_path() {
+  static const support::TempFolder folder("tabgraph_symbols");
   static const std::string path = [] {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("tabgraph_symbols_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string cmd = "localedef -i uk_UA -f KOI8-U " + (dir / "uk_UA.KOI8-U").string() + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0 ? dir.string() : std::string();
+    const std::string cmd = "localedef -i uk_UA -f KOI8-U " + (folder / "uk_UA.KOI8-U").string() + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0 ? folder.path().string() : std::string();
   }();
   return path;
 }
