@@ -295,3 +295,48 @@ INSTANTIATE_TEST_SUITE_P(Charsets, Symbols, ::testing::ValuesIn(charsets),
                          [](const ::testing::TestParamInfo<Charset>& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+namespace {
+
+// 2001 samples on [-10, 10]: the labels that fit stand apart, each whole where the curve does
+// not cross it, and the ticks do not fill the axis.
+TEST(SymbolsDense, LabelsLeftOutRatherThanRunTogether) {
+  const Charset& utf8 = charsets[0];
+  const Session t(utf8, 43, 132, {"-10", "10", "0.01"});
+  ASSERT_TRUE(t.screen().alternate_screen()) << "no graph";
+  int axis_row = -1;
+  for (int r = 0; r < t.rows() && axis_row < 0; ++r)
+    for (int c = 0; c < t.cols(); ++c)
+      if (t.ch(r, c) == U'>') axis_row = r;
+  ASSERT_GE(axis_row, 0) << "no x arrowhead";
+  int ticks = 0, line = 0;
+  for (int c = 0; c < t.cols(); ++c) {
+    ticks += t.ch(axis_row, c) == U'┼';
+    line += t.ch(axis_row, c) == U'─';
+  }
+  EXPECT_GT(line, ticks) << "ticks in every cell";
+  EXPECT_GE(ticks, 10);
+  // The label row split at blanks: each word is a label, or has curve in it.
+  std::vector<std::string> words;
+  std::string word;
+  bool crossed = false;
+  int whole = 0;
+  for (int c = 0; c <= t.cols(); ++c) {
+    const char32_t ch = c < t.cols() ? t.ch(axis_row + 1, c) : U' ';
+    if (ch == U' ') {
+      if (!word.empty() && !crossed) {
+        EXPECT_TRUE(word.size() >= 4 && word[word.size() - 3] == '.' && word.find_first_not_of("-.0123456789") == std::string::npos)
+            << "not one label: " << word;
+        ++whole;
+      }
+      word.clear();
+      crossed = false;
+      continue;
+    }
+    if (ch < 0x80) word += static_cast<char>(ch);
+    else crossed = true;
+  }
+  EXPECT_GE(whole, 8) << "labels";
+}
+
+}  // namespace
