@@ -289,12 +289,13 @@ Reading read_sketch(const Sketch& sketch, const CellMap& map) {
   const PixelSize pic = map.picture;
   const Sketch::Line* across = nullptr;
   const Sketch::Line* down = nullptr;
+  const auto on_canvas = [&](Point p) { return p.x >= 0 && p.y >= 0 && p.x < pic.width && p.y < pic.height; };
   for (const Sketch::Line& l : sketch.lines) {
     if (l.color == 0) continue;
-    if (l.from.y == l.to.y && std::abs(l.to.x - l.from.x) * 2 >= pic.width &&
+    if (l.from.y == l.to.y && l.from.y >= 0 && l.from.y < pic.height && std::abs(l.to.x - l.from.x) * 2 >= pic.width &&
         (across == nullptr || std::abs(l.to.x - l.from.x) > std::abs(across->to.x - across->from.x)))
       across = &l;
-    if (l.from.x == l.to.x && std::abs(l.to.y - l.from.y) * 2 >= pic.height &&
+    if (l.from.x == l.to.x && l.from.x >= 0 && l.from.x < pic.width && std::abs(l.to.y - l.from.y) * 2 >= pic.height &&
         (down == nullptr || std::abs(l.to.y - l.from.y) > std::abs(down->to.y - down->from.y)))
       down = &l;
   }
@@ -347,7 +348,7 @@ Reading read_sketch(const Sketch& sketch, const CellMap& map) {
   const int mark_radius = std::max(2, pic.width / 80);
   for (const Sketch::Circle& c : sketch.circles) {
     if (c.color == 0 || c.radius < 0) continue;
-    if (c.radius <= mark_radius) r.marks.push_back({map.row(c.centre.y), map.col(c.centre.x), c.color});
+    if (c.radius <= mark_radius && on_canvas(c.centre)) r.marks.push_back({map.row(c.centre.y), map.col(c.centre.x), c.color});
     else r.other_circles.push_back(c);
   }
   return r;
