@@ -30,29 +30,17 @@ PixelSize dots_per_cell(SymbolSet set) {
   return set == SymbolSet::block ? PixelSize{2, 2} : PixelSize{2, 4};
 }
 
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 // The braille character with the dots lit: the dots are numbered down the left column (1, 2,
 // 3, then 7 at the foot), then down the right one (4, 5, 6, 8).
-char32_t braille(Dots d) {
+// In UTF-8, U+2800 + bits is E2, A0 + the top two bits, 80 + the other six.
+void append_braille(std::string& out, Dots d) {
   static constexpr int bit_of_dot[8] = {0, 3, 1, 4, 2, 5, 6, 7};  // by dy * 2 + dx
   unsigned code = 0;
   for (int k = 0; k < 8; ++k)
     if (d & (1u << k)) code |= 1u << bit_of_dot[k];
-  return 0x2800 + code;
+  out += '\xE2';
+  out += static_cast<char>(0xA0 + (code >> 6));
+  out += static_cast<char>(0x80 + (code & 0x3F));
 }
 
 int count(unsigned bits) {
@@ -63,15 +51,14 @@ int count(unsigned bits) {
 
 // The half block nearest the 2x2 dots: the fewest dots wrongly lit or dark, and of those one
 // that loses none, so that a thin stroke stays.
-char32_t half_block(Dots d, bool side_halves) {
+const char* half_block(Dots d, bool side_halves) {
   struct Shape {
-    char32_t c;
+    const char* c;
     Dots dots;
   };
-  static constexpr Shape shapes[] = {{U' ', 0x0}, {U'\u2580', 0x3}, {U'\u2584', 0xC}, {U'\u2588', 0xF},
-                                     {U'\u258C', 0x5}, {U'\u2590', 0xA}};
+  static constexpr Shape shapes[] = {{" ", 0x0}, {"▀", 0x3}, {"▄", 0xC}, {"█", 0xF}, {"▌", 0x5}, {"▐", 0xA}};
   const int n = side_halves ? 6 : 4;
-  char32_t best = U' ';
+  const char* best = " ";
   int best_score = 1 << 20;
   for (int k = 0; k < n; ++k) {
     const int score = count(shapes[k].dots ^ d) * 2 + ((d & ~shapes[k].dots) != 0);
@@ -123,9 +110,8 @@ bool can_encode(std::string_view utf8_text, const std::string& charset) {
   return !there.empty() && console::from_charset(there, charset) == utf8_text;
 }
 
-bool can_encode_all(std::initializer_list<char32_t> chars, const std::string& charset, bool linux_console) {
-  for (char32_t c : chars) {
-    const std::string s = utf8(c);
+bool can_encode_all(std::initializer_list<std::string_view> chars, const std::string& charset, bool linux_console) {
+  for (std::string_view s : chars) {
     if (!can_encode(s, charset)) return false;
     // The Linux console's default font holds the IBM PC's characters, and no more.
     if (linux_console && !can_encode(s, "IBM437")) return false;
@@ -429,9 +415,9 @@ struct Glyphs {
 
   explicit Glyphs(const SymbolStyle& s)
       : style(s),
-        hline(s.box_lines ? utf8(U'\u2500') : "-"),
-        vline(s.box_lines ? utf8(U'\u2502') : "|"),
-        cross(s.box_lines ? utf8(U'\u253C') : "+") {}
+        hline(s.box_lines ? "─" : "-"),
+        vline(s.box_lines ? "│" : "|"),
+        cross(s.box_lines ? "┼" : "+") {}
 
   void append(std::string& out, const Cell& cell) const {
     switch (cell.kind) {
@@ -446,8 +432,8 @@ struct Glyphs {
       case Kind::dots: break;
     }
     switch (style.set) {
-      case SymbolSet::braille: out += utf8(braille(cell.value)); return;
-      case SymbolSet::block: out += utf8(half_block(cell.value, style.side_halves)); return;
+      case SymbolSet::braille: append_braille(out, cell.value); return;
+      case SymbolSet::block: out += half_block(cell.value, style.side_halves); return;
       case SymbolSet::ascii: out += ascii_stroke(cell.value); return;
     }
   }
@@ -493,13 +479,13 @@ std::vector<std::string> write_rows(const std::vector<Cell>& cells, int cols, in
 
 SymbolStyle symbol_style(const std::string& charset, bool linux_console) {
   SymbolStyle s;
-  if (!linux_console && can_encode_all({U'\u2800', U'\u28FF', U'\u2847'}, charset, false)) {
+  if (!linux_console && can_encode_all({"⠀", "⣿", "⡇"}, charset, false)) {
     s.set = SymbolSet::braille;
-  } else if (can_encode_all({U'\u2580', U'\u2584', U'\u2588'}, charset, linux_console)) {
+  } else if (can_encode_all({"▀", "▄", "█"}, charset, linux_console)) {
     s.set = SymbolSet::block;
-    s.side_halves = can_encode_all({U'\u258C', U'\u2590'}, charset, linux_console);
+    s.side_halves = can_encode_all({"▌", "▐"}, charset, linux_console);
   }
-  s.box_lines = can_encode_all({U'\u2500', U'\u2502', U'\u253C'}, charset, linux_console);
+  s.box_lines = can_encode_all({"─", "│", "┼"}, charset, linux_console);
   return s;
 }
 

@@ -40,27 +40,12 @@ std::string to_utf8(const std::string& text, const std::string& charset) {
   return out;
 }
 
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 // True when the character goes into the set and back (iconv).
 bool in_charset(char32_t c, const std::string& charset) {
   if (c < 0x80) return true;
   iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string s = utf8(c);
+  std::string s = support::utf8(c);
   char buf[16];
   char* src = s.data();
   char* dst = buf;
