@@ -7,7 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console.h"
 #include "draw.h"
@@ -30,9 +33,9 @@ PixelSize dots_per_cell(SymbolSet set) {
   return set == SymbolSet::block ? PixelSize{2, 2} : PixelSize{2, 4};
 }
 
-// The braille character with the dots lit: the dots are numbered down the left column (1, 2,
-// 3, then 7 at the foot), then down the right one (4, 5, 6, 8).
-// In UTF-8, U+2800 + bits is E2, A0 + the top two bits, 80 + the other six.
+// The braille character with the dots lit, in UTF-8. Its dots are numbered down the left column
+// (1, 2, 3, then 7 at the foot), then down the right one (4, 5, 6, 8), dot n being bit n - 1 of
+// U+2800 + bits, which is E2, A0 + the top two bits, 80 + the other six.
 void append_braille(std::string& out, Dots d) {
   static constexpr int bit_of_dot[8] = {0, 3, 1, 4, 2, 5, 6, 7};  // by dy * 2 + dx
   unsigned code = 0;
