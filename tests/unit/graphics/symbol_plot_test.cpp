@@ -29,6 +29,7 @@ TEST(SymbolStyle, WhatTheCharsetsConversionCanCarry) {
       {"KOI8-R", false, SymbolSet::block, true, true},
       {"CP866", false, SymbolSet::block, true, true},
       {"CP866", true, SymbolSet::block, true, true},
+      {"CP1125", false, SymbolSet::block, true, true},
       {"CP1251", false, SymbolSet::ascii, false, false},
       {"ISO-8859-5", false, SymbolSet::ascii, false, false},
       {"ANSI_X3.4-1968", false, SymbolSet::ascii, false, false},
