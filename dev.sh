@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 read -r -a programs <<<"$(sed -n 's/^set(DOSNUM_PROGRAMS \(.*\))$/\1/p' CMakeLists.txt)"
 
 # Debian packages for the build and the tests; bench adds its own.
-packages=(g++ cmake make pkg-config libgtest-dev libpng-dev libsdl2-dev libchafa-dev libvterm-dev
+packages=(g++ cmake make pkg-config libgtest-dev libpng-dev libsdl2-dev libvterm-dev
           hershey-fonts-data locales xvfb xfonts-base xauth xdotool imagemagick valgrind groff-base
           tmux strace xterm)
 # The arithmetic's numbers compared with the Windows build under wine (tests/digits).
