@@ -5,7 +5,7 @@
 # does not start one of its own. stop: ends that prefix's wineserver.
 set -u
 action=$1 wine=$2 prefix=$3
-[ -x "$wine" ] || { echo "wine not found: the wine.* tests need Debian's wine64 (./dev.sh windows installs it)"; exit 77; }
+[ -x "$wine" ] || { echo "no $wine"; exit 1; }
 server=$(dirname "$wine")/wineserver
 [ -x "$server" ] || server=wineserver
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
