@@ -22,7 +22,7 @@ packages=(g++ cmake make pkg-config libgtest-dev libpng-dev libsdl2-dev libchafa
 bench_packages=(libbenchmark-dev gnuplot-nox time chafa libsixel-bin libsixel-dev)
 fuzz_packages=(clang libclang-rt-14-dev)
 # windows adds these: the cross compiler, Debian's zlib for it, dpkg-source for libpng's source
-# package, zip; test-windows runs the programs under wine64.
+# package, zip, and wine64 to run the programs.
 windows_packages=(cmake make hershey-fonts-data mingw-w64 libz-mingw-w64-dev dpkg-dev zip)
 wine_packages=(wine wine64)
 # package adds these, and then the build dependencies that debian/control names.
@@ -104,7 +104,7 @@ case "${1:-run}" in
     bench/wine.sh
     ;;
   windows)
-    install_missing "${windows_packages[@]}"
+    install_missing "${windows_packages[@]}" "${wine_packages[@]}"
     packaging/build_win64.sh
     ;;
   test-windows)
