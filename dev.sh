@@ -108,10 +108,12 @@ case "${1:-run}" in
     packaging/build_win64.sh
     ;;
   test-windows)
-    # The Windows build and its zip, then this machine's build for the test tools, and the
-    # tests of the Windows programs: their imports, the zip, and the end-to-end cases under wine.
+    # The Windows build and its zip, with its own tests (the console under wine); then this
+    # machine's build for the test tools, and from there the tests of the Windows programs:
+    # their imports, the zip, and the end-to-end cases under wine.
     install_missing "${packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
     packaging/build_win64.sh
+    ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
     build build -DDOSNUM_WERROR=ON -DDOSNUM_WINDOWS_BUILD="$PWD/build-windows"
     ctest --test-dir build --output-on-failure -j"$(nproc)" -L '^(wine|windows)$'
     ;;
