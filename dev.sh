@@ -24,7 +24,7 @@ packages+=(g++-mingw-w64-x86-64-win32 wine64)
 bench_packages=(libbenchmark-dev gnuplot-nox time chafa libsixel-bin libsixel-dev)
 fuzz_packages=(clang libclang-rt-14-dev)
 # windows adds these: the cross compiler, Debian's zlib for it, dpkg-source for libpng's source
-# package, zip; test-windows runs the programs under wine64.
+# package, zip, and wine64 to run the programs.
 windows_packages=(cmake make hershey-fonts-data mingw-w64 libz-mingw-w64-dev dpkg-dev zip)
 wine_packages=(wine wine64)
 # package adds these, and then the build dependencies that debian/control names.
@@ -106,14 +106,16 @@ case "${1:-run}" in
     bench/wine.sh
     ;;
   windows)
-    install_missing "${windows_packages[@]}"
+    install_missing "${windows_packages[@]}" "${wine_packages[@]}"
     packaging/build_win64.sh
     ;;
   test-windows)
-    # The Windows build and its zip, then this machine's build for the test tools, and the
-    # tests of the Windows programs: their imports, the zip, and the end-to-end cases under wine.
+    # The Windows build and its zip, with its own tests (the console under wine); then this
+    # machine's build for the test tools, and from there the tests of the Windows programs:
+    # their imports, the zip, and the end-to-end cases under wine.
     install_missing "${packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
     packaging/build_win64.sh
+    ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
     build build -DDOSNUM_WERROR=ON -DDOSNUM_WINDOWS_BUILD="$PWD/build-windows"
     ctest --test-dir build --output-on-failure -j"$(nproc)" -L '^(wine|windows)$'
     ;;
