@@ -519,8 +519,7 @@ struct TypedRun {
 
 TypedRun TabgraphWindow::key_in_terminal(const char* key) {
   TypedRun run;
-  // The first tabgraph's window first: under wine, the first window on a display starts the
-  // process that keeps the desktop, which would otherwise hold the terminal below open.
+  // The first tabgraph's window first, so that the second one's is the one more.
   EXPECT_FALSE(find_window(std::chrono::steady_clock::now() + std::chrono::seconds(20)).empty())
       << "no window titled tabgraph appeared; stderr: " << read("err");
   support::PtyChild typed({"env", "-u", "WAYLAND_DISPLAY", "-u", "TABGRAPH_OUTPUT", "LC_ALL=C.UTF-8", "TERM=xterm",
