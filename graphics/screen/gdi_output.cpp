@@ -68,13 +68,7 @@ class GdiWindow final : public Output {
     console::FpFaultsPaused quiet;
     render(picture.canvas);
     ShowWindow(window_, SW_SHOWNORMAL);
-    // A window of a program started from the console in front may take the foreground; where
-    // the system refuses, it is put on top of the others and let go, which raises it all the same.
-    if (!SetForegroundWindow(window_)) {
-      SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-      SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    }
-    BringWindowToTop(window_);
+    raise();
     InvalidateRect(window_, nullptr, FALSE);
     UpdateWindow(window_);
   }
@@ -173,6 +167,25 @@ class GdiWindow final : public Output {
       std::uint32_t* dst = bits_.data() + static_cast<std::size_t>(y) * width_;
       for (int x = 0; x < width_; ++x) dst[x] = mapped[src[x / scale_]];
     }
+  }
+
+  // To the front, with the keyboard. The system lets a program take the foreground only in some
+  // cases; the console in front is another process's window, whose input the program may share
+  // for the moment it asks. Where that is refused too, the window is put on top of the others and
+  // let go, which raises it all the same (and the console's keys still end the wait).
+  void raise() {
+    if (!SetForegroundWindow(window_)) {
+      const DWORD front = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+      const DWORD self = GetCurrentThreadId();
+      const bool attached = front != 0 && front != self && AttachThreadInput(front, self, TRUE);
+      const bool taken = SetForegroundWindow(window_);
+      if (attached) AttachThreadInput(front, self, FALSE);
+      if (!taken) {
+        SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+      }
+    }
+    BringWindowToTop(window_);
   }
 
   void paint() {
