@@ -464,14 +464,23 @@ long read_key(HANDLE h, char* data, std::size_t size) {
 
 // A line as the console edits it, in the terminal's character set.
 long read_line(HANDLE h, char* data, std::size_t size, int& error) {
+  // Ctrl-C ends the read with nothing, while the console's handler ends the program on a thread
+  // of its own: that is waited for, rather than the nothing taken for the end of input (which a
+  // console gives as Ctrl-Z).
+  int interrupted = 0;
   while (console_pending.empty()) {
     wchar_t wide[1024];
     DWORD n = 0;
-    if (!ReadConsoleW(h, wide, 1024, &n, nullptr)) {
+    const BOOL ok = ReadConsoleW(h, wide, 1024, &n, nullptr);
+    if ((!ok && GetLastError() == ERROR_OPERATION_ABORTED) || (ok && n == 0)) {
+      if (++interrupted > 20) return 0;
+      Sleep(50);
+      continue;
+    }
+    if (!ok) {
       error = last_errno();
       return -1;
     }
-    if (n == 0) return 0;
     wide_to_page(std::wstring_view(wide, n), text_page(), console_pending);
   }
   const std::size_t k = console_pending.size() < size ? console_pending.size() : size;
