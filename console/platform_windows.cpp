@@ -46,6 +46,7 @@ int errno_of(DWORD code) {
       return EEXIST;
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
       return EPIPE;
     case ERROR_INVALID_HANDLE: return EBADF;
     case ERROR_NOT_ENOUGH_MEMORY:
@@ -360,6 +361,8 @@ bool write_handle(HANDLE h, const char* data, std::size_t size, int* error) noex
 
 }  // namespace
 
+constexpr int broken_pipe_status = 128 + 13;  // SIGPIPE's
+
 File standard_input() { return reinterpret_cast<File>(GetStdHandle(STD_INPUT_HANDLE)); }
 
 bool is_terminal(Stream s) { return is_console(handle_of(s)); }
@@ -376,7 +379,13 @@ bool write_all(Stream s, const char* data, std::size_t size, int* error) noexcep
     return size == 0;
   }
   if (is_console(h)) return write_console(h, data, size, error);
-  return write_handle(h, data, size, error);
+  int reason = 0;
+  if (write_handle(h, data, size, &reason)) return true;
+  // A pipe whose reader has gone (prog | head): the program ends as SIGPIPE ends it on Linux,
+  // silently, with the status a shell shows for it.
+  if (reason == EPIPE) exit_now(broken_pipe_status);
+  if (error != nullptr) *error = reason;
+  return false;
 }
 
 [[noreturn]] void exit_now(int status) noexcept {
