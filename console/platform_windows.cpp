@@ -629,6 +629,7 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS* info) {
     case EXCEPTION_FLT_DENORMAL_OPERAND:
     case EXCEPTION_FLT_DIVIDE_BY_ZERO:
     case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_OVERFLOW:  // as SIGFPE names it on Linux
     case STATUS_FLOAT_MULTIPLE_FAULTS:
     case STATUS_FLOAT_MULTIPLE_TRAPS:
       state.system_kind = "Divide by 0";
@@ -636,7 +637,12 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS* info) {
     default:
       return EXCEPTION_CONTINUE_SEARCH;
   }
-  if (code != EXCEPTION_INT_DIVIDE_BY_ZERO) {
+  // The report's own code must not trap again: the x87's pending exceptions cleared, the SSE
+  // unit's masked. The units' state at the fault is in the context, read below.
+  asm volatile("fnclex");
+  const unsigned masked = 0x1f80;
+  asm volatile("ldmxcsr %0" : : "m"(masked));
+  if (code != EXCEPTION_INT_DIVIDE_BY_ZERO && code != EXCEPTION_INT_OVERFLOW) {
     const CONTEXT* c = info->ContextRecord;
     state.known = true;
     state.x87_status = c->FltSave.StatusWord;
