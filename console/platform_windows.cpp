@@ -502,13 +502,7 @@ long read_line(HANDLE h, char* data, std::size_t size, int& error) {
 
 long read(File f, char* data, std::size_t size, int& error) {
   const HANDLE h = reinterpret_cast<HANDLE>(f);
-  if (is_console(h)) {
-    if (!console_pending.empty() || !key_mode_on) {
-      if (key_mode_on) return read_key(h, data, size);
-      return read_line(h, data, size, error);
-    }
-    return read_key(h, data, size);
-  }
+  if (is_console(h)) return key_mode_on ? read_key(h, data, size) : read_line(h, data, size, error);
   DWORD got = 0;
   const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
   if (ReadFile(h, data, chunk, &got, nullptr)) return static_cast<long>(got);
