@@ -93,7 +93,23 @@ std::string error_text(int error_number) {
 namespace {
 
 constexpr UINT utf8_page = CP_UTF8;
-constexpr UINT cp1125_page = 1125;  // built in: Windows (and wine) may lack it
+
+// The console's own table of a code page the system lacks (wine has no 1125), or null.
+const char16_t* own_table(UINT page) {
+  return IsValidCodePage(page) ? nullptr : detail::built_in_code_page(page);
+}
+
+wchar_t from_table(const char16_t* table, unsigned char byte) {
+  if (byte < 0x80) return byte;
+  return table[byte - 0x80] != 0 ? static_cast<wchar_t>(table[byte - 0x80]) : L'?';
+}
+
+char to_table(const char16_t* table, wchar_t c) {
+  if (c < 0x80) return static_cast<char>(c);
+  for (int k = 0; k < 128; ++k)
+    if (table[k] == c) return static_cast<char>(0x80 + k);
+  return '?';
+}
 
 // Decodes one UTF-8 character at s[i]: its code point and length, or length 0 when malformed.
 char32_t decode_utf8(std::string_view s, std::size_t i, std::size_t& length) {
@@ -211,9 +227,9 @@ bool page_to_wide(std::string_view in, UINT page, std::wstring& out) {
     out = utf8_to_wide(in);
     return true;
   }
-  if (page == cp1125_page && !IsValidCodePage(page)) {
+  if (const char16_t* table = own_table(page)) {
     out.clear();
-    for (char b : in) out += static_cast<wchar_t>(detail::cp1125_character(static_cast<unsigned char>(b)));
+    for (char b : in) out += from_table(table, static_cast<unsigned char>(b));
     return true;
   }
   if (page == 0 || !IsValidCodePage(page)) return false;
@@ -232,11 +248,8 @@ bool wide_to_page(std::wstring_view in, UINT page, std::string& out) {
     out += wide_to_utf8(in);
     return true;
   }
-  if (page == cp1125_page && !IsValidCodePage(page)) {
-    for (wchar_t c : in) {
-      const int b = detail::cp1125_byte(c);
-      out += b < 0 ? '?' : static_cast<char>(b);
-    }
+  if (const char16_t* table = own_table(page)) {
+    for (wchar_t c : in) out += to_table(table, c);
     return true;
   }
   if (page == 0 || !IsValidCodePage(page)) return false;
@@ -250,7 +263,7 @@ bool wide_to_page(std::wstring_view in, UINT page, std::string& out) {
 
 // The code page has Cyrillic letters: only then is it used for the text.
 bool has_cyrillic(UINT page) {
-  if (page == utf8_page || page == cp1125_page) return true;
+  if (page == utf8_page || own_table(page) != nullptr) return true;
   if (!IsValidCodePage(page)) return false;
   const wchar_t probe[] = L"\u0416\u0436";  // Жж
   char buf[16];
@@ -265,7 +278,6 @@ bool convert(std::string_view in, const std::string& from, const std::string& to
   const UINT from_page = code_page_of(from), to_page = code_page_of(to);
   std::wstring wide;
   if (from_page == 0 || to_page == 0) return false;
-  if (to_page == cp1125_page && !IsValidCodePage(to_page)) return false;  // the caller's table
   if (!page_to_wide(in, from_page, wide)) return false;
   return wide_to_page(wide, to_page, out);
 }
@@ -321,8 +333,8 @@ bool write_console(HANDLE h, const char* data, std::size_t size, int* error) noe
         }
         used += length;
       }
-    } else if (page == cp1125_page && !IsValidCodePage(page)) {
-      for (; used < take; ++used) wide[n++] = static_cast<wchar_t>(detail::cp1125_character(static_cast<unsigned char>(data[used])));
+    } else if (const char16_t* table = own_table(page)) {
+      for (; used < take; ++used) wide[n++] = from_table(table, static_cast<unsigned char>(data[used]));
     } else {
       used = take;  // single bytes: any cut is whole characters
       n = MultiByteToWideChar(page, 0, data, static_cast<int>(take), wide, 1024);
