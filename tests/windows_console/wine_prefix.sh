@@ -19,6 +19,9 @@ case $action in
     "$wine" wineboot -i >"$prefix.log" 2>&1 || { cat "$prefix.log"; echo "wineboot failed"; exit 1; }
     "$server" -w
     "$server" -p </dev/null >/dev/null 2>&1
+    # wine's services (winedevice) start with the first program and keep its standard output
+    # open: started here, they keep /dev/null, and no test's output stays open after it.
+    "$wine" cmd /c exit </dev/null >/dev/null 2>&1
     [ -f "$prefix/system.reg" ] || { cat "$prefix.log"; echo "no prefix made in $prefix"; exit 1; }
     ;;
   stop)
