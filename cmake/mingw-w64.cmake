@@ -23,8 +23,3 @@ set(CMAKE_FIND_LIBRARY_SUFFIXES .a .dll.a .lib)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Tests and tools built for Windows run under wine, where it is installed.
-find_program(DOSNUM_WINE_PROGRAM NAMES wine64 wine PATHS /usr/lib/wine)
-if(DOSNUM_WINE_PROGRAM)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${DOSNUM_WINE_PROGRAM})
-endif()

@@ -46,6 +46,7 @@ int errno_of(DWORD code) {
       return EEXIST;
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
       return EPIPE;
     case ERROR_INVALID_HANDLE: return EBADF;
     case ERROR_NOT_ENOUGH_MEMORY:
@@ -92,7 +93,23 @@ std::string error_text(int error_number) {
 namespace {
 
 constexpr UINT utf8_page = CP_UTF8;
-constexpr UINT cp1125_page = 1125;  // built in: Windows (and wine) may lack it
+
+// The console's own table of a code page the system lacks (wine has no 1125), or null.
+const char16_t* own_table(UINT page) {
+  return IsValidCodePage(page) ? nullptr : detail::built_in_code_page(page);
+}
+
+wchar_t from_table(const char16_t* table, unsigned char byte) {
+  if (byte < 0x80) return byte;
+  return table[byte - 0x80] != 0 ? static_cast<wchar_t>(table[byte - 0x80]) : L'?';
+}
+
+char to_table(const char16_t* table, wchar_t c) {
+  if (c < 0x80) return static_cast<char>(c);
+  for (int k = 0; k < 128; ++k)
+    if (table[k] == c) return static_cast<char>(0x80 + k);
+  return '?';
+}
 
 // Decodes one UTF-8 character at s[i]: its code point and length, or length 0 when malformed.
 char32_t decode_utf8(std::string_view s, std::size_t i, std::size_t& length) {
@@ -210,9 +227,9 @@ bool page_to_wide(std::string_view in, UINT page, std::wstring& out) {
     out = utf8_to_wide(in);
     return true;
   }
-  if (page == cp1125_page && !IsValidCodePage(page)) {
+  if (const char16_t* table = own_table(page)) {
     out.clear();
-    for (char b : in) out += static_cast<wchar_t>(detail::cp1125_character(static_cast<unsigned char>(b)));
+    for (char b : in) out += from_table(table, static_cast<unsigned char>(b));
     return true;
   }
   if (page == 0 || !IsValidCodePage(page)) return false;
@@ -231,11 +248,8 @@ bool wide_to_page(std::wstring_view in, UINT page, std::string& out) {
     out += wide_to_utf8(in);
     return true;
   }
-  if (page == cp1125_page && !IsValidCodePage(page)) {
-    for (wchar_t c : in) {
-      const int b = detail::cp1125_byte(c);
-      out += b < 0 ? '?' : static_cast<char>(b);
-    }
+  if (const char16_t* table = own_table(page)) {
+    for (wchar_t c : in) out += to_table(table, c);
     return true;
   }
   if (page == 0 || !IsValidCodePage(page)) return false;
@@ -249,7 +263,7 @@ bool wide_to_page(std::wstring_view in, UINT page, std::string& out) {
 
 // The code page has Cyrillic letters: only then is it used for the text.
 bool has_cyrillic(UINT page) {
-  if (page == utf8_page || page == cp1125_page) return true;
+  if (page == utf8_page || own_table(page) != nullptr) return true;
   if (!IsValidCodePage(page)) return false;
   const wchar_t probe[] = L"\u0416\u0436";  // Жж
   char buf[16];
@@ -264,7 +278,6 @@ bool convert(std::string_view in, const std::string& from, const std::string& to
   const UINT from_page = code_page_of(from), to_page = code_page_of(to);
   std::wstring wide;
   if (from_page == 0 || to_page == 0) return false;
-  if (to_page == cp1125_page && !IsValidCodePage(to_page)) return false;  // the caller's table
   if (!page_to_wide(in, from_page, wide)) return false;
   return wide_to_page(wide, to_page, out);
 }
@@ -320,8 +333,8 @@ bool write_console(HANDLE h, const char* data, std::size_t size, int* error) noe
         }
         used += length;
       }
-    } else if (page == cp1125_page && !IsValidCodePage(page)) {
-      for (; used < take; ++used) wide[n++] = static_cast<wchar_t>(detail::cp1125_character(static_cast<unsigned char>(data[used])));
+    } else if (const char16_t* table = own_table(page)) {
+      for (; used < take; ++used) wide[n++] = from_table(table, static_cast<unsigned char>(data[used]));
     } else {
       used = take;  // single bytes: any cut is whole characters
       n = MultiByteToWideChar(page, 0, data, static_cast<int>(take), wide, 1024);
@@ -360,6 +373,8 @@ bool write_handle(HANDLE h, const char* data, std::size_t size, int* error) noex
 
 }  // namespace
 
+constexpr int broken_pipe_status = 128 + 13;  // SIGPIPE's
+
 File standard_input() { return reinterpret_cast<File>(GetStdHandle(STD_INPUT_HANDLE)); }
 
 bool is_terminal(Stream s) { return is_console(handle_of(s)); }
@@ -376,7 +391,13 @@ bool write_all(Stream s, const char* data, std::size_t size, int* error) noexcep
     return size == 0;
   }
   if (is_console(h)) return write_console(h, data, size, error);
-  return write_handle(h, data, size, error);
+  int reason = 0;
+  if (write_handle(h, data, size, &reason)) return true;
+  // A pipe whose reader has gone (prog | head): the program ends as SIGPIPE ends it on Linux,
+  // silently, with the status a shell shows for it.
+  if (reason == EPIPE) exit_now(broken_pipe_status);
+  if (error != nullptr) *error = reason;
+  return false;
 }
 
 [[noreturn]] void exit_now(int status) noexcept {
@@ -464,14 +485,23 @@ long read_key(HANDLE h, char* data, std::size_t size) {
 
 // A line as the console edits it, in the terminal's character set.
 long read_line(HANDLE h, char* data, std::size_t size, int& error) {
+  // Ctrl-C ends the read with nothing, while the console's handler ends the program on a thread
+  // of its own: that is waited for, rather than the nothing taken for the end of input (which a
+  // console gives as Ctrl-Z).
+  int interrupted = 0;
   while (console_pending.empty()) {
     wchar_t wide[1024];
     DWORD n = 0;
-    if (!ReadConsoleW(h, wide, 1024, &n, nullptr)) {
+    const BOOL ok = ReadConsoleW(h, wide, 1024, &n, nullptr);
+    if ((!ok && GetLastError() == ERROR_OPERATION_ABORTED) || (ok && n == 0)) {
+      if (++interrupted > 20) return 0;
+      Sleep(50);
+      continue;
+    }
+    if (!ok) {
       error = last_errno();
       return -1;
     }
-    if (n == 0) return 0;
     wide_to_page(std::wstring_view(wide, n), text_page(), console_pending);
   }
   const std::size_t k = console_pending.size() < size ? console_pending.size() : size;
@@ -484,13 +514,7 @@ long read_line(HANDLE h, char* data, std::size_t size, int& error) {
 
 long read(File f, char* data, std::size_t size, int& error) {
   const HANDLE h = reinterpret_cast<HANDLE>(f);
-  if (is_console(h)) {
-    if (!console_pending.empty() || !key_mode_on) {
-      if (key_mode_on) return read_key(h, data, size);
-      return read_line(h, data, size, error);
-    }
-    return read_key(h, data, size);
-  }
+  if (is_console(h)) return key_mode_on ? read_key(h, data, size) : read_line(h, data, size, error);
   DWORD got = 0;
   const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
   if (ReadFile(h, data, chunk, &got, nullptr)) return static_cast<long>(got);
@@ -611,6 +635,7 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS* info) {
     case EXCEPTION_FLT_DENORMAL_OPERAND:
     case EXCEPTION_FLT_DIVIDE_BY_ZERO:
     case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_OVERFLOW:  // as SIGFPE names it on Linux
     case STATUS_FLOAT_MULTIPLE_FAULTS:
     case STATUS_FLOAT_MULTIPLE_TRAPS:
       state.system_kind = "Divide by 0";
@@ -618,7 +643,12 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS* info) {
     default:
       return EXCEPTION_CONTINUE_SEARCH;
   }
-  if (code != EXCEPTION_INT_DIVIDE_BY_ZERO) {
+  // The report's own code must not trap again: the x87's pending exceptions cleared, the SSE
+  // unit's masked. The units' state at the fault is in the context, read below.
+  asm volatile("fnclex");
+  const unsigned masked = 0x1f80;
+  asm volatile("ldmxcsr %0" : : "m"(masked));
+  if (code != EXCEPTION_INT_DIVIDE_BY_ZERO && code != EXCEPTION_INT_OVERFLOW) {
     const CONTEXT* c = info->ContextRecord;
     state.known = true;
     state.x87_status = c->FltSave.StatusWord;

@@ -54,6 +54,11 @@ if [ "$console" = yes ]; then
   if [ "$(cat done)" != 0 ]; then echo "console_driver failed:"; cat driver.err; failed=1; fi
   if ! grep -qx "status $status" <<<"$report"; then echo "expected status $status, got: $report"; failed=1; fi
   if ! grep -qx "modes kept" <<<"$report"; then echo "the console's modes were not put back: $report"; failed=1; fi
+elif [ "$console" = pipe ]; then
+  # Standard output a pipe that its reader closes after ten bytes.
+  "$wine" "$program.exe" < "$source/tests/windows_console/${check#*:}.in" 2> err.txt | head -c 10 > out.txt
+  got=${PIPESTATUS[0]}
+  if [ "$got" != "$status" ]; then echo "expected status $status, got $got"; failed=1; fi
 else
   "$wine" "$program.exe" < "$source/tests/e2e/${check##*:}.in" > out.txt 2> err.txt
   got=$?
@@ -66,6 +71,9 @@ case $check in
     if ! grep -qF -- "$want" screen.txt; then
       echo "the console does not show \"$want\"; it shows:"; cat screen.txt; failed=1
     fi
+    ;;
+  silent:*)
+    if [ -s err.txt ]; then echo "standard error should be empty; it holds:"; cat err.txt; failed=1; fi
     ;;
   out:*)
     spec=${check#out:}
