@@ -52,14 +52,20 @@ for f in "$root"/bench/*_min.c; do
 done
 
 # Each contender is wine starting the .exe, given to measure as a command with its argument.
-run_a=() run_b=()
+# About one run in a thousand, of the programs and of the C floors alike, ends with status 1
+# under measure here, and not when run again; such a run is run once more, and said so.
+timed() {  # timed MEASURE_ARGS...: one run's times
+  "$measure" "$@" && return 0
+  echo "bench/wine: a run of ${*: -1} failed; running it again" >&2
+  "$measure" "$@"
+}
 alternate() {  # alternate RUNS UNTIL INPUT EXE_A EXE_B [MEASURE OPTION]: sets med_a and med_b
   local n=$1 until=$2 input=$3 a=$4 b=$5 k t t_a=() t_b=() opts=(${6:-})
   [ -n "$until" ] && opts+=(-u "$until")
   for ((k = 0; k < n; ++k)); do
-    t=$("$measure" "${opts[@]}" "$input" "$wine" "$a") || fail "$a failed"
+    t=$(timed "${opts[@]}" "$input" "$wine" "$a") || fail "$a failed"
     t_a+=("${t%% *}")
-    t=$("$measure" "${opts[@]}" "$input" "$wine" "$b") || fail "$b failed"
+    t=$(timed "${opts[@]}" "$input" "$wine" "$b") || fail "$b failed"
     t_b+=("${t%% *}")
   done
   med_a=$(printf '%s\n' "${t_a[@]}" | median)
