@@ -84,7 +84,7 @@ case $check in
     iconv -f UTF-8 -t "$set_name" "$source/tests/e2e/$e2e_case.out" > want.txt
     if ! cmp -s want.txt out.txt; then
       echo "standard output is not tests/e2e/$e2e_case.out in $set_name:"
-      diff <(xxd want.txt) <(xxd out.txt) | head -20; failed=1
+      diff <(od -An -tx1 want.txt) <(od -An -tx1 out.txt) | head -20; failed=1
     fi
     ;;
 esac
