@@ -102,6 +102,12 @@ std::string message(Message m, const T&... args) {
   return format(text(m), args...);
 }
 
+// A value from outside the dialogue (an environment variable), in the locale's character set,
+// as a message may show it (UTF-8): control characters and bytes that are no character written
+// visibly (\x1b, \u009b), and the whole cut to 64 characters with "…". The value may be of any
+// length; only its start is looked at.
+std::string shown_value(std::string_view raw);
+
 // Ends the program at once: what standard output holds is written, the terminal is restored,
 // the message (UTF-8) goes to standard error, and the program exits with the status.
 [[noreturn]] void exit_with(int status, std::string_view utf8);

@@ -255,6 +255,33 @@ TEST(TabgraphTerminal, SignalsLeaveTheTerminalAsItWas) {
   }
 }
 
+// A value of TABGRAPH_OUTPUT that would steer the terminal, and a huge one: the message that
+// refuses it shows it on a line or two, its controls written visibly, and the graph goes on.
+TEST(TabgraphTerminal, ABadOutputValueIsShownVisiblyAndCut) {
+  const std::string steering = "\x1b[31m\x1b[?1049h\x1b[2J\rxyz\a";
+  Terminal t(tabgraph({"TERM=xterm", "TABGRAPH_OUTPUT=" + steering + std::string(100000, 'z')}));
+  answer_and_show(t);
+  if (HasFatalFailure()) return;
+  t.type("k");
+  const int status = t.finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const int at = t.find_row("TABGRAPH_OUTPUT=\\x1b[31m\\x1b[?1049h\\x1b[2J\\x0dxyz\\x07zz");
+  ASSERT_GE(at, 0) << "the value is not shown visibly";
+  // The rest of the message: 64 characters of the value and "…" on the next row, then the values.
+  EXPECT_TRUE(t.text(at + 1).find("z…; можливі: window") != std::string::npos) << t.text(at + 1);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const support::CellColour fg = t.screen().cell(r, c).fg;
+      EXPECT_TRUE(fg.is_default || (fg.r == fg.g && fg.g == fg.b)) << "a coloured cell at " << r << "," << c;
+    }
+  EXPECT_TRUE(t.shows("Програма табулювання")) << "the dialogue was cleared";
+  EXPECT_TRUE(t.shows("x = 0.500"));
+  EXPECT_EQ(t.screen().lines_scrolled_off(), 0);
+  EXPECT_FALSE(t.screen().alternate_screen());
+  EXPECT_TRUE(t.screen().cursor_visible());
+  EXPECT_TRUE(t.child().settings_as_before());
+}
+
 // In the child: a table line, the graph on the terminal and, while it is drawn, an arithmetic
 // fault of the program's own.
 void fault_during_the_graph() {
