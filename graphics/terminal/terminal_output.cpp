@@ -33,18 +33,12 @@ constexpr int redraw_check_ms = 100;
 volatile sig_atomic_t must_redraw = 0;
 volatile sig_atomic_t kitty_images = 0;  // kitty keeps images apart from the text: delete them
 
-void write_text(const char* s) noexcept {
-  for (std::size_t n = std::strlen(s); n > 0;) {
-    const ssize_t k = ::write(STDOUT_FILENO, s, n);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return;
-    s += k;
-    n -= static_cast<std::size_t>(k);
-  }
-}
+void write_text(const char* s) noexcept { console::write_restore(s, std::strlen(s)); }
 
 // Both run in signal handlers too: write(2) and flags only.
 void leave_screen() noexcept {
+  // A signal may have cut a picture short, its output thrown away: its string is ended first.
+  if (console::ending_by_signal()) write_text(sequences::string_end);
   if (kitty_images) write_text(sequences::delete_kitty_images);
   write_text(sequences::reset_colours);
   write_text(sequences::show_cursor);
