@@ -249,7 +249,9 @@ class InFile {
 // whatever ends the program meanwhile: the bytes go to an unnamed file of the same folder, which
 // gets the name once they are on the disk. The new file keeps the old one's mode, and its owner
 // where the user may give it. A file the user may not write, or that has no write bit at all, is
-// left alone. On failure returns false with a message naming the file in error.
+// left alone. A temporary file of the same name that a killed writer left behind (only SIGKILL
+// can, in the moment of the rename over an old file) is removed first. On failure returns false
+// with a message naming the file in error.
 bool write_file(const std::string& name, std::string_view bytes, std::string& error);
 
 /* ===== Arithmetic faults ===== */
