@@ -214,6 +214,19 @@ struct TerminalReplies {
 // wait. Asks nothing when standard input or output is no terminal.
 TerminalReplies query_terminal(std::string_view queries, int timeout_ms);
 
+// The cursor's row and column on the terminal, counted from 1, as it reports them within the
+// time given; nothing off a terminal or when it does not report.
+struct CursorPosition {
+  int row, col;
+};
+std::optional<CursorPosition> cursor_position(int timeout_ms);
+
+// The bytes that draw the dialogue's last lines again, as they were written and echoed, on a
+// screen of the size given, so that the last line ends on the bottom row with the cursor after
+// it: the lines that fit whole, from the first row they take to the bottom cleared first.
+// Empty when nothing was written. For a main screen that lost its last rows meanwhile.
+std::string main_screen_again(int rows, int cols);
+
 /* ===== Text files ===== */
 
 // Reads whitespace-delimited numbers from a text file named relative to the current directory.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "console.h"
 #include "rgb.h"
@@ -27,10 +28,13 @@ constexpr PixelSize screen_size{Canvas::screen_width, Canvas::screen_height};
 constexpr PixelSize usual_cell{8, 16};
 // How often the key wait looks whether the picture must be drawn again.
 constexpr int redraw_check_ms = 100;
+// How long the terminal may take to say where its cursor is.
+constexpr int cursor_report_ms = 500;
 
 /* ===== The screen, held with the console ===== */
 
 volatile sig_atomic_t must_redraw = 0;
+volatile sig_atomic_t resized = 0;  // the window's size changed while the screen was held
 volatile sig_atomic_t kitty_images = 0;  // kitty keeps images apart from the text: delete them
 
 void write_text(const char* s) noexcept { console::write_restore(s, std::strlen(s)); }
@@ -53,7 +57,25 @@ void enter_screen() noexcept {
 
 constexpr console::TerminalChange screen_change{leave_screen, enter_screen};
 
-void on_resize(int) { must_redraw = 1; }
+void on_resize(int) {
+  must_redraw = 1;
+  resized = 1;
+}
+
+// Back on the main screen after a resize. xterm keeps its main screen's rows as they were, the
+// cursor among them, as long as the window is as high as the cursor's row (the alternate screen's
+// cursor is kept home for that: xterm moves the main screen's rows up as far as that cursor
+// needs), and otherwise cuts the rows below the new height, leaving the cursor on the bottom row;
+// other terminals (tmux) move the rows up themselves. A cursor on the bottom row thus may have
+// lost the rows that ended there: the dialogue's last lines are drawn there again.
+void restore_main_screen() {
+  winsize window{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0) return;
+  const std::optional<console::CursorPosition> at = console::cursor_position(cursor_report_ms);
+  if (!at || at->row < window.ws_row) return;
+  const std::string again = console::main_screen_again(window.ws_row, window.ws_col);
+  if (!again.empty()) console::write_terminal(again);
+}
 
 /* ===== Symbols ===== */
 
@@ -135,6 +157,7 @@ class TerminalScreen final : public Output {
     struct sigaction act {};
     act.sa_handler = on_resize;
     sigemptyset(&act.sa_mask);
+    resized = 0;
     sigaction(SIGWINCH, &act, &previous_resize_);
   }
   ~TerminalScreen() override { close(); }
@@ -157,6 +180,8 @@ class TerminalScreen final : public Output {
     sigaction(SIGWINCH, &previous_resize_, nullptr);
     console::release_terminal(screen_change);
     kitty_images = 0;
+    if (resized) restore_main_screen();
+    resized = 0;
   }
 
   // Symbols drawn once in a corner and cleared away: false, with the reason, when the symbols'
@@ -199,6 +224,8 @@ class TerminalScreen final : public Output {
                                                   : iterm_image(scaled);
       }
     }
+    // The cursor home: see restore_main_screen.
+    out += sequences::cursor_home;
     console::write_terminal(out);
   }
 
