@@ -206,7 +206,8 @@ int write_unnamed(const std::string& name, std::string_view bytes, const struct 
   take_over(fd, old);
   int result = detail::write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0 ? 0 : errno;
   // Locked before it can have a temporary name: the name is then never taken for a stale one.
-  if (result == 0 && flock(fd, LOCK_EX) != 0) result = errno;
+  // A file system without locks has no stale files removed either.
+  if (result == 0) flock(fd, LOCK_EX);
   if (result == 0) {
     // A free name is taken at once. Over an existing file the new one goes under a temporary
     // name first and is renamed over it: a signal in between must not leave that name behind.
@@ -248,8 +249,9 @@ int write_through_temporary(const std::string& name, std::string_view bytes,
     // The lock, and then the name checked: a writer that removed stale files may have taken
     // this one for one in the moment before the lock.
     struct stat st, named;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &st) != 0 || lstat(temp.c_str(), &named) != 0 ||
-        st.st_dev != named.st_dev || st.st_ino != named.st_ino) {
+    const bool taken = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (taken || fstat(fd, &st) != 0 || lstat(temp.c_str(), &named) != 0 || st.st_dev != named.st_dev ||
+        st.st_ino != named.st_ino) {
       ::close(fd);
       fd = -1;
     }
