@@ -35,6 +35,12 @@ constexpr int cursor_report_ms = 500;
 
 volatile sig_atomic_t must_redraw = 0;
 volatile sig_atomic_t resized = 0;  // the window's size changed while the screen was held
+volatile sig_atomic_t lowest_rows = 0;  // the fewest rows it had meanwhile
+
+int rows_now() noexcept {
+  winsize window{};
+  return ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0 ? window.ws_row : 0;
+}
 volatile sig_atomic_t kitty_images = 0;  // kitty keeps images apart from the text: delete them
 
 void write_text(const char* s) noexcept { console::write_restore(s, std::strlen(s)); }
@@ -58,22 +64,27 @@ void enter_screen() noexcept {
 constexpr console::TerminalChange screen_change{leave_screen, enter_screen};
 
 void on_resize(int) {
+  const int saved_errno = errno;
   must_redraw = 1;
   resized = 1;
+  const int rows = rows_now();
+  if (rows > 0 && rows < lowest_rows) lowest_rows = rows;
+  errno = saved_errno;
 }
 
 // Back on the main screen after a resize. xterm keeps its main screen's rows as they were, the
-// cursor among them, as long as the window is as high as the cursor's row (the alternate screen's
-// cursor is kept home for that: xterm moves the main screen's rows up as far as that cursor
-// needs), and otherwise cuts the rows below the new height, leaving the cursor on the bottom row;
-// other terminals (tmux) move the rows up themselves. A cursor on the bottom row thus may have
-// lost the rows that ended there: the dialogue's last lines are drawn there again.
+// cursor among them, as long as the window stays as high as the cursor's row (the alternate
+// screen's cursor is kept home for that: xterm moves the main screen's rows up as far as that
+// cursor needs), and otherwise cuts the rows below the height, leaving the cursor on the bottom
+// row, where it stays when the window grows again; other terminals (tmux) move the rows up
+// themselves. A cursor on the lowest height's bottom row thus may have lost the rows that ended
+// there: the dialogue's last lines are drawn there again, ending on the cursor's row.
 void restore_main_screen() {
   winsize window{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0) return;
   const std::optional<console::CursorPosition> at = console::cursor_position(cursor_report_ms);
-  if (!at || at->row < window.ws_row) return;
-  const std::string again = console::main_screen_again(window.ws_row, window.ws_col);
+  if (!at || at->row < lowest_rows || at->row > window.ws_row) return;
+  const std::string again = console::main_screen_again(at->row, window.ws_col);
   if (!again.empty()) console::write_terminal(again);
 }
 
@@ -158,6 +169,7 @@ class TerminalScreen final : public Output {
     act.sa_handler = on_resize;
     sigemptyset(&act.sa_mask);
     resized = 0;
+    lowest_rows = rows_now();
     sigaction(SIGWINCH, &act, &previous_resize_);
   }
   ~TerminalScreen() override { close(); }

@@ -63,8 +63,9 @@ chmod +x "$work/inner.sh"
 failed=0
 fail() { echo "$*"; failed=1; }
 
-# One run: the dialogue typed, a key for the graph, the window lowered to `rows` rows (none: left
-# as it is), a key that ends the program; then the screen in NAME.screen, one line a row.
+# One run: the dialogue typed, a key for the graph, the window made `rows` rows high, one height
+# after the other (none: left as it is), a key that ends the program; then the screen in
+# NAME.screen, one line a row.
 run() {
   local name=$1 rows=$2 out="$work/$1"
   if [ "$case_name" = tmux ]; then
@@ -87,11 +88,13 @@ run() {
   for answer in -1 1 0.5; do type_ "$answer"; enter_; sleep 0.3; done
   type_ x
   sleep 2  # the graph is shown
-  if [ "$rows" != none ]; then
-    if [ "$case_name" = tmux ]; then tmux_ resize-window -y "$rows"
-    else xdotool windowsize "$window" 604 $((rows * 13 + 4)); fi
+  local height
+  for height in ${rows//,/ }; do
+    [ "$height" = none ] && break
+    if [ "$case_name" = tmux ]; then tmux_ resize-window -y "$height"
+    else xdotool windowsize "$window" 604 $((height * 13 + 4)); fi
     sleep 1  # and drawn again
-  fi
+  done
   type_ k
   for _ in $(seq 100); do [ -e "$out.done" ] && break; sleep 0.1; done
   [ -e "$out.done" ] || { fail "$name: the terminal did not come back"; return; }
@@ -113,26 +116,32 @@ first=$(grep -n '^Програма табулювання' "$work/reference.scre
 [ -n "$row" ] && [ -n "$first" ] || { echo "the reference run is not as expected:"; cat "$work/reference.screen"; exit 1; }
 grep -q 'клавiшу\.\.\.$' <(sed -n "${row}p" "$work/reference.screen") || fail "reference: the cursor is not after the prompt"
 
-for rows in 30 10; do
-  name=lowered_to_$rows
+# Lower, still as high as the cursor's row; lower than that; and lower, then higher again (as a
+# window's edge dragged): the cursor after the prompt, on the lowest height's bottom row or above.
+for rows in 30 10 10,20; do
+  name=made_${rows//,/_then_}_rows_high
   run "$name" "$rows"
   out="$work/$name"
   [ -e "$out.done" ] || continue
   [ "$(cat "$out.status")" = 0 ] || fail "$name: status $(cat "$out.status")"
   cmp -s "$out.modes_before" "$out.modes_after" || fail "$name: the terminal's modes changed"
   height=$(cut -d' ' -f1 "$out.size")
-  [ "$height" = "$rows" ] || fail "$name: the terminal has $height rows, not $rows"
+  [ "$height" = "${rows##*,}" ] || fail "$name: the terminal has $height rows, not ${rows##*,}"
+  lowest=${rows%%,*}
   replies=$(cat "$out.replies")
   if [ "$case_name" != tmux ]; then  # tmux does not answer DECRQM
     case $replies in *'^[?25;1$y'*) ;; *) fail "$name: the cursor is not shown ($replies)" ;; esac
     case $replies in *'^[?1049;2$y'*) ;; *) fail "$name: not on the main screen ($replies)" ;; esac
   fi
   # Where the cursor must be, and the reference's rows that must be on the screen above it: all of
-  # them down to the cursor where they fit, else the program's last rows ending on the bottom row.
+  # them down to the cursor where they fit, else the program's last rows ending on the cursor's row.
   want_row=$row from=1
-  if [ "$row" -gt "$height" ]; then
-    want_row=$height
-    from=$((row - height + 1))
+  if [ "$row" -gt "$lowest" ]; then
+    want_row=$lowest
+    # Where the window grew again, a terminal may have given the rows back (tmux does).
+    IFS=';' read -r now _ <<< "${replies##*^[}"
+    [ "$height" != "$lowest" ] && [ "$now" -gt "$lowest" ] && [ "$now" -le "$row" ] && want_row=$now
+    from=$((row - want_row + 1))
     [ "$from" -lt "$first" ] && from=$first
   fi
   [ "${replies##*^[}" = "$want_row;$col" ] || fail "$name: the cursor is at ${replies##*^[}, expected $want_row;$col"
