@@ -34,14 +34,14 @@ constexpr int cursor_report_ms = 500;
 /* ===== The screen, held with the console ===== */
 
 volatile sig_atomic_t must_redraw = 0;
-volatile sig_atomic_t resized = 0;  // the window's size changed while the screen was held
-volatile sig_atomic_t lowest_rows = 0;  // the fewest rows it had meanwhile
+volatile sig_atomic_t kitty_images = 0;  // kitty keeps images apart from the text: delete them
+volatile sig_atomic_t resized = 0;       // the window's size changed while the screen was held
+volatile sig_atomic_t lowest_rows = 0;   // the fewest rows it had meanwhile
 
 int rows_now() noexcept {
   winsize window{};
   return ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0 ? window.ws_row : 0;
 }
-volatile sig_atomic_t kitty_images = 0;  // kitty keeps images apart from the text: delete them
 
 void write_text(const char* s) noexcept { console::write_restore(s, std::strlen(s)); }
 
