@@ -516,6 +516,11 @@ Wait wait_for_input(int timeout_ms) {
 
 /* ===== The key wait's mode of the console ===== */
 
+bool typed_text_shown() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) && (mode & ENABLE_ECHO_INPUT);
+}
+
 // Line input and echo off: ReadConsoleInputW takes keys whatever the mode, but a line being
 // edited would show them. Processed input stays on, so that Ctrl-C still ends the program.
 bool enter_key_mode() noexcept {
@@ -554,6 +559,7 @@ CRITICAL_SECTION ends_lock;
 bool ends_lock_made = false;
 EndHooks hooks{};
 volatile bool catching = false;
+volatile bool ending_now = false;
 
 void make_ends_lock() {
   if (!ends_lock_made) {
@@ -574,6 +580,7 @@ BOOL WINAPI on_console_event(DWORD event) {
       return FALSE;
   }
   EnterCriticalSection(&ends_lock);
+  ending_now = true;
   if (catching) hooks.on_end();
   exit_now(interrupted_status);
 }
@@ -591,6 +598,13 @@ void catch_ends(const EndHooks& h) {
 }
 
 void release_ends() { catching = false; }
+
+bool ending() noexcept { return ending_now; }
+
+// A console takes what is written to it at once: no flow control to undo.
+void write_while_ending(const char* bytes, std::size_t size) noexcept {
+  write_all(Stream::out, bytes, size);
+}
 
 EndsHeld::EndsHeld() : saved_{} {
   make_ends_lock();
