@@ -720,6 +720,43 @@ int open_regular_file(const std::string& name, File& file, long long& size) {
 
 void close(File f) { CloseHandle(reinterpret_cast<HANDLE>(f)); }
 
+namespace {
+
+// A file that has the new bytes before it is renamed over the old one is named
+// .<name>.tmp.XXXXXX in the same folder, with six random letters and digits, as on Linux. It is
+// open without sharing while it is written, so that no one else removes it; only a writer killed
+// meanwhile leaves it behind, and the next write of the same file removes it.
+constexpr char temp_letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t temp_random = 6;
+
+std::wstring folder_part(const std::wstring& name) {
+  const std::size_t slash = name.find_last_of(L"/\\");
+  return slash == std::wstring::npos ? std::wstring() : name.substr(0, slash + 1);
+}
+
+std::wstring temporary_prefix(const std::wstring& name) {
+  return L"." + name.substr(folder_part(name).size()) + L".tmp.";
+}
+
+void remove_stale_temporaries(const std::wstring& target) {
+  const std::wstring folder = folder_part(target), prefix = temporary_prefix(target);
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((folder + prefix + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring entry = found.cFileName;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (entry.size() != prefix.size() + temp_random || entry.compare(0, prefix.size(), prefix) != 0) continue;
+    bool ours = true;
+    for (std::size_t k = prefix.size(); k < entry.size(); ++k)
+      ours = ours && entry[k] < 0x80 && std::strchr(temp_letters, static_cast<char>(entry[k])) != nullptr;
+    if (ours) DeleteFileW((folder + entry).c_str());  // refused while its writer has it open
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+}  // namespace
+
 int replace_file(const std::string& name, std::string_view bytes) {
   const std::wstring target = wide_name(name);
   const DWORD attributes = GetFileAttributesW(target.c_str());
@@ -735,14 +772,13 @@ int replace_file(const std::string& name, std::string_view bytes) {
   LARGE_INTEGER tick;
   QueryPerformanceCounter(&tick);
   unsigned long long mixed = static_cast<unsigned long long>(tick.QuadPart) ^ (GetCurrentProcessId() * 2654435761ull);
-  constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  remove_stale_temporaries(target);
   for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
-    std::string suffix = ".";
-    for (int k = 0; k < 6; ++k) {
-      suffix += letters[mixed % (sizeof letters - 1)];
-      mixed = mixed / (sizeof letters - 1) + 0x9E3779B97F4A7C15ull * static_cast<unsigned long long>(attempt + k + 1);
+    temp = folder_part(target) + temporary_prefix(target);
+    for (std::size_t k = 0; k < temp_random; ++k) {
+      temp += static_cast<wchar_t>(temp_letters[mixed % (sizeof temp_letters - 1)]);
+      mixed = mixed / (sizeof temp_letters - 1) + 0x9E3779B97F4A7C15ull * static_cast<unsigned long long>(attempt + k + 1);
     }
-    temp = target + wide_name(suffix);
     h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return last_errno();
   }
