@@ -630,7 +630,7 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS* info) {
     case EXCEPTION_FLT_OVERFLOW: state.system_kind = "Overflow"; break;
     case EXCEPTION_FLT_UNDERFLOW: state.system_kind = "Underflow"; break;
     case EXCEPTION_FLT_INEXACT_RESULT: state.system_kind = "Partial loss of precision"; break;
-    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_DENORMAL_OPERAND: state.system_kind = "Denormal"; break;
     case EXCEPTION_FLT_DIVIDE_BY_ZERO:
     case EXCEPTION_INT_DIVIDE_BY_ZERO:
     case EXCEPTION_INT_OVERFLOW:  // as SIGFPE names it on Linux
