@@ -37,8 +37,11 @@ File standard_input();
 bool is_terminal(Stream s);
 // The stream is a regular file (answers written beforehand, or a log).
 bool is_regular_file(Stream s);
+// The stream shows Unicode whatever the code page (a Windows console window): text for it stays
+// UTF-8, and what is written to it is taken as UTF-8.
+bool takes_unicode(Stream s);
 
-// Writes the bytes, in the terminal's character set, whole; false with the reason in error. A
+// Writes the bytes, in the terminal's character set (UTF-8 where it takes Unicode), whole; false with the reason in error. A
 // pipe whose reader has gone ends the program silently with status 141, as SIGPIPE does.
 // Async-signal-safe, so that a handler may write what is left before the program ends.
 bool write_all(Stream s, const char* data, std::size_t size, int* error = nullptr) noexcept;
@@ -56,6 +59,9 @@ Wait wait_for_input(int timeout_ms);
 [[noreturn]] void exit_now(int status) noexcept;
 
 /* ===== The terminal's modes ===== */
+
+// The terminal on standard input shows what is typed (its echo is on).
+bool typed_text_shown();
 
 // The key wait's mode of the terminal on standard input (each key at once, no echo), and back.
 // False when standard input is no terminal. Async-signal-safe: the redo and undo of a change held
@@ -92,6 +98,14 @@ struct EndHooks {
 };
 void catch_ends(const EndHooks& hooks);
 void release_ends();
+// True while a signal (Ctrl-C, the console window closed...) is ending the program, in on_end.
+bool ending() noexcept;
+// Writes bytes that put the terminal back to standard output while the program is ending. The
+// terminal may have stopped reading (XOFF, a reader that reads no more) with the rest of a
+// picture still queued: what is queued is thrown away, output stopped by XOFF is started again,
+// and the bytes are written without blocking, given up a moment after the first, so that the
+// program still ends at once.
+void write_while_ending(const char* bytes, std::size_t size) noexcept;
 
 // Holds off, while it lives, what could end or stop the program from outside; it takes effect when
 // the holder goes. Faults of the program itself are not held.

@@ -23,6 +23,9 @@ std::string quote(std::string_view token);
 void append_for_terminal(std::string& out, std::string_view utf8);
 // True when the terminal takes UTF-8, so that text goes out as it is.
 bool terminal_is_utf8();
+// Appends UTF-8 text converted for standard error: as for the terminal, or as it is where
+// standard error takes Unicode (a console window while standard output is redirected).
+void append_for_errors(std::string& out, std::string_view utf8);
 // The code pages built in for systems that lack them (866, 1125, 1251): the characters of bytes
 // 0x80 to 0xFF (0 for a byte without one; the bytes below are ASCII), or null for another page.
 const char16_t* built_in_code_page(unsigned page);
@@ -81,6 +84,15 @@ void keep_keys(std::string_view keys);
 // followed by more). False when nothing came: the time ran out or a signal came first. The end
 // of input or a failed read counts as something (an empty key).
 bool read_burst(int timeout_ms, std::string& into, bool until_whole = false);
+
+/* ===== What the main screen shows ===== */
+
+// Bytes that reached the terminal's main screen: written to it, or read from it where it echoes
+// what is typed (note_read, of standard input, looks at the terminal's echo). The screen clear
+// forgets them.
+void note_shown(std::string_view bytes);
+void note_read(std::string_view bytes);
+void forget_shown();
 
 /* ===== Text files ===== */
 
