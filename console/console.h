@@ -195,9 +195,9 @@ struct TerminalReplies {
   bool answered = false;  // the last query's reply came: the terminal answered all it will
 };
 // Writes the queries to the terminal and reads its replies until the reply to the last query or
-// the time limit. The last query must be the primary device attributes request (ESC [ c), which
-// every terminal answers, after all the others. Keys typed meanwhile are kept for the next key
-// wait. Asks nothing when standard input or output is no terminal.
+// the time limit, counted from the question. The last query must be the primary device attributes
+// request (ESC [ c), which every terminal answers, after all the others. Keys typed meanwhile are
+// kept for the next key wait. Asks nothing unless standard input and output are one terminal.
 TerminalReplies query_terminal(std::string_view queries, int timeout_ms);
 
 /* ===== Text files ===== */
