@@ -223,16 +223,22 @@ std::unique_ptr<Output> open_terminal(std::optional<TerminalMethod> forced, std:
   // Held first: a signal between the two finds the main screen, where leaving it does no harm.
   console::hold_terminal(screen_change);
   enter_screen();
-  // On the alternate screen: a terminal that does not know a query may print its text.
-  const TerminalFacts& facts = probe_terminal();
-  const TerminalMethod method = forced ? *forced : choose_method(facts);
-  kitty_images = method == TerminalMethod::kitty;
-  console::write_terminal(std::string(sequences::clear_screen));
-  if (method == TerminalMethod::symbols && !TerminalScreen::symbols_work(why_not)) {
+  try {
+    // On the alternate screen: a terminal that does not know a query may print its text.
+    const TerminalFacts& facts = probe_terminal();
+    const TerminalMethod method = forced ? *forced : choose_method(facts);
+    kitty_images = method == TerminalMethod::kitty;
+    console::write_terminal(std::string(sequences::clear_screen));
+    if (method == TerminalMethod::symbols && !TerminalScreen::symbols_work(why_not)) {
+      console::release_terminal(screen_change);
+      return nullptr;
+    }
+    return std::make_unique<TerminalScreen>(method, facts);
+  } catch (...) {  // no output: the screen goes back as it came (a lack of memory, say)
     console::release_terminal(screen_change);
-    return nullptr;
+    kitty_images = 0;
+    throw;
   }
-  return std::make_unique<TerminalScreen>(method, facts);
 }
 
 }  // namespace graphics
