@@ -166,7 +166,7 @@ void clear_screen();
 
 // The key wait's raw mode on standard input for its lifetime (no echo, each key at once;
 // terminal.cpp lists the settings), held with hold_terminal; nothing when standard input is no
-// terminal.
+// terminal. One inside another changes nothing: the outermost sets the mode and puts it back.
 class RawKeys {
  public:
   RawKeys();
@@ -176,6 +176,7 @@ class RawKeys {
 
  private:
   bool held_ = false;
+  bool nested_ = false;
 };
 
 // Waits up to timeout_ms (negative: without end) for a key on standard input, a terminal in raw

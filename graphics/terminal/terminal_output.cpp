@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "console.h"
 #include "rgb.h"
@@ -136,8 +137,8 @@ std::string labels_as_text(const Picture& picture, const Placement& place, Symbo
 
 class TerminalScreen final : public Output {
  public:
-  TerminalScreen(TerminalMethod method, const TerminalFacts& facts)
-      : method_(method), facts_(facts), set_(symbol_set()), colours_(symbol_colours()) {
+  TerminalScreen(TerminalMethod method, const TerminalFacts& facts, std::unique_ptr<console::RawKeys> raw)
+      : method_(method), facts_(facts), set_(symbol_set()), colours_(symbol_colours()), raw_(std::move(raw)) {
     struct sigaction act {};
     act.sa_handler = on_resize;
     sigemptyset(&act.sa_mask);
@@ -150,7 +151,6 @@ class TerminalScreen final : public Output {
   void show(const Picture& picture) override { draw(picture); }
 
   bool wait_key(const Picture& picture) override {
-    console::RawKeys raw;
     for (;;) {
       if (must_redraw) draw(picture);
       if (console::next_key(redraw_check_ms)) return true;
@@ -161,6 +161,7 @@ class TerminalScreen final : public Output {
     if (closed_) return;
     closed_ = true;
     sigaction(SIGWINCH, &previous_resize_, nullptr);
+    raw_.reset();
     console::release_terminal(screen_change);
     kitty_images = 0;
   }
@@ -212,6 +213,9 @@ class TerminalScreen final : public Output {
   TerminalFacts facts_;
   SymbolSet set_;
   SymbolColours colours_;
+  // Raw mode for the whole time the picture shows, from the probe on: the terminal's replies,
+  // however late or long, are never echoed, nor held back for a line that never ends.
+  std::unique_ptr<console::RawKeys> raw_;
   struct sigaction previous_resize_ {};
   bool closed_ = false;
 };
@@ -224,16 +228,18 @@ std::unique_ptr<Output> open_terminal(std::optional<TerminalMethod> forced, std:
   console::hold_terminal(screen_change);
   enter_screen();
   try {
+    auto raw = std::make_unique<console::RawKeys>();
     // On the alternate screen: a terminal that does not know a query may print its text.
     const TerminalFacts& facts = probe_terminal();
     const TerminalMethod method = forced ? *forced : choose_method(facts);
     kitty_images = method == TerminalMethod::kitty;
     console::write_terminal(std::string(sequences::clear_screen));
     if (method == TerminalMethod::symbols && !TerminalScreen::symbols_work(why_not)) {
+      raw.reset();
       console::release_terminal(screen_change);
       return nullptr;
     }
-    return std::make_unique<TerminalScreen>(method, facts);
+    return std::make_unique<TerminalScreen>(method, facts, std::move(raw));
   } catch (...) {  // no output: the screen goes back as it came (a lack of memory, say)
     console::release_terminal(screen_change);
     kitty_images = 0;
