@@ -244,8 +244,9 @@ TEST(TabgraphHostileTerminal, HugeSizesAreCappedAndThePictureBounded) {
     const char* name;
     std::vector<std::string> env;
     winsize size;
-    std::string answer;   // to the probe's first round; the kitty query is refused
+    std::string answer;   // to the probe's first round
     long max_rss_mb;      // in a plain build
+    bool kitty = false;   // the kitty query answered OK, else refused
   };
   const std::string sixel_da = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
   const Case cases[] = {
@@ -253,8 +254,10 @@ TEST(TabgraphHostileTerminal, HugeSizesAreCappedAndThePictureBounded) {
        "\x1b[4;100000;100000t\x1b[6;100000;100000t" + sixel_da, 64},
       {"pixel fields of 65535", {}, {screen_rows, screen_cols, 65535, 65535}, sixel_da, 64},
       {"cells of 400 pixels: the picture at its cap", {}, {screen_rows, screen_cols, 0, 0},
-       "\x1b[6;400;400t" + sixel_da, 160},
-      {"3000 x 3000 cells of 100 pixels, in sixel", {}, {3000, 3000, 0, 0}, "\x1b[6;100;100t" + sixel_da, 160},
+       "\x1b[6;400;400t" + sixel_da, 80},
+      {"3000 x 3000 cells of 100 pixels, in sixel", {}, {3000, 3000, 0, 0}, "\x1b[6;100;100t" + sixel_da, 80},
+      {"cells of 400 pixels, in kitty's images", {}, {screen_rows, screen_cols, 0, 0}, "\x1b[6;400;400t" + sixel_da,
+       80, true},
       // Symbols at the cap of 1000 x 1000 cells cost what the symbols' drawing costs there.
       {"3000 x 3000 cells, in symbols", {"TABGRAPH_OUTPUT=symbols"}, {3000, 3000, 0, 0}, sixel_da, 400},
   };
@@ -263,21 +266,17 @@ TEST(TabgraphHostileTerminal, HugeSizesAreCappedAndThePictureBounded) {
     Hostile h(c.env, c.size);
     ASSERT_TRUE(h.start_graph()) << "no probe";
     h.type(c.answer);
-    if (h.wait_for("\x1b_Gi=31", 3000)) h.type(sixel_da);  // no kitty here
+    if (h.wait_for("\x1b_Gi=31", 3000)) h.type((c.kitty ? "\x1b_Gi=31;OK\x1b\\" : "") + sixel_da);
     const bool forced_symbols = !c.env.empty();
     // The picture, drawn whole: the program waits for the key once it is out.
-    h.pump(forced_symbols ? 20000 : 8000,
-           [&] { return forced_symbols ? h.since_asked().find("\x1b[0m", 2000) != std::string::npos
-                                       : h.since_asked().find("\x1b\\", h.since_asked().find(sixel_start)) !=
-                                             std::string::npos; });
-    h.pump(300);
+    const char* picture = forced_symbols ? "\x1b[0m" : c.kitty ? "\x1b_Ga=T" : sixel_start;
+    h.wait_for(picture, 20000, h.output().find(last_query));
+    h.pump(1000);
     h.type("k");
     const Report r = h.finish();
     expect_restored(h, r, 0);
     if (HasFatalFailure()) return;
-    if (!forced_symbols) {
-      EXPECT_NE(h.since_asked().find(sixel_start), std::string::npos) << "no sixel";
-    }
+    EXPECT_NE(h.since_asked().find(picture), std::string::npos) << "no picture";
     if (!sanitized()) {
       EXPECT_LT(r.rss_kb / 1024, c.max_rss_mb) << "peak memory";
     }
