@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -286,16 +287,33 @@ TEST(TabgraphHostileTerminal, HugeSizesAreCappedAndThePictureBounded) {
 
 TEST(TabgraphHostileTerminal, ALackOfMemoryEndsWithTheTerminalRestoredAndAMessage) {
   if (sanitized()) GTEST_SKIP() << "a sanitizer's own memory does not fit a data limit";
-  // 100 x 30 cells of 400 pixels: a picture of 8192 x 6144, 48 MB, past a data limit of 40 MB.
-  Hostile h({"TABGRAPH_OUTPUT=sixel"}, {screen_rows, screen_cols, 0, 0}, -1, 40u << 20);
-  ASSERT_TRUE(h.start_graph()) << "no probe";
-  h.type("\x1b[6;400;400t\x1b[?63;1;2;4c");
-  if (h.wait_for("\x1b_Gi=31", 3000)) h.type("\x1b[?63;1;2;4c");
-  const Report r = h.finish();
-  expect_restored(h, r, 1);
-  EXPECT_TRUE(h.shows("tabgraph: ")) << h.screen_text();
-  EXPECT_NE(h.output().find("не вдалося показати графік (бракує пам’яті для зображення)"), std::string::npos)
-      << h.screen_text();
+  struct Case {
+    const char* name;
+    std::string cell;  // the reply to the cell size's question
+    winsize resize;    // the size the terminal takes while the graph shows, if any
+  };
+  // Pictures of 8192 x 6144 or 8000 x 6000 pixels, 48 MB, past a data limit of 40 MB.
+  const Case cases[] = {
+      {"at the first drawing", "\x1b[6;400;400t", {0, 0, 0, 0}},
+      {"at a resize", "", {screen_rows, screen_cols, 8000, 8000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hostile h({"TABGRAPH_OUTPUT=sixel"}, {screen_rows, screen_cols, 0, 0}, -1, 40u << 20);
+    ASSERT_TRUE(h.start_graph()) << "no probe";
+    h.type(c.cell + "\x1b[?63;1;2;4c");
+    if (h.wait_for("\x1b_Gi=31", 3000)) h.type("\x1b[?63;1;2;4c");
+    if (c.resize.ws_row > 0) {
+      ASSERT_TRUE(h.wait_for(sixel_start, 3000, h.output().find(last_query))) << "no first picture";
+      h.pump(300);
+      ioctl(h.child().master(), TIOCSWINSZ, &c.resize);
+    }
+    const Report r = h.finish();
+    expect_restored(h, r, 1);
+    EXPECT_NE(h.output().find("tabgraph: не вдалося показати графік (бракує пам’яті для зображення)"),
+              std::string::npos)
+        << h.screen_text();
+  }
 }
 
 /* ===== Replies that never end ===== */
