@@ -12,9 +12,11 @@ cd "$(dirname "$0")"
 read -r -a programs <<<"$(sed -n 's/^set(DOSNUM_PROGRAMS \(.*\))$/\1/p' CMakeLists.txt)"
 
 # Debian packages for the build and the tests; bench adds its own.
-packages=(g++ cmake make pkg-config libgtest-dev libpng-dev libsdl2-dev libchafa-dev libvterm-dev
+packages=(g++ cmake make pkg-config libgtest-dev libpng-dev libsdl2-dev libvterm-dev
           hershey-fonts-data locales xvfb xfonts-base xauth xdotool imagemagick valgrind groff-base
           tmux strace xterm)
+# The arithmetic's numbers compared with the Windows build under wine (tests/digits).
+packages+=(g++-mingw-w64-x86-64-win32 wine64)
 # The terminal pictures' anchors (img2sixel, chafa) and libsixel, the library alternative.
 bench_packages=(libbenchmark-dev gnuplot-nox time chafa libsixel-bin libsixel-dev)
 fuzz_packages=(clang libclang-rt-14-dev)

@@ -7,7 +7,9 @@
      key_to_picture INPUT PROMPT PROGRAM [ARG...]       (INPUT: the answers, one a line)
 
    With INPUT "-" and PROMPT "-" the program is timed from its start to its last byte (an
-   anchor such as img2sixel writing a picture). Exits 1 when the prompt or the picture never comes. */
+   anchor such as img2sixel writing a picture). The terminal is 100 x 40 cells of 6 x 13 pixels,
+   or COLSxROWS cells of that size when KEY_TO_PICTURE_CELLS gives them. Exits 1 when the prompt
+   or the picture never comes. */
 #define _GNU_SOURCE
 #include <poll.h>
 #include <pty.h>
@@ -71,6 +73,15 @@ int main(int argc, char** argv) {
   }
   const int anchor = strcmp(argv[1], "-") == 0;
   struct winsize size = {40, 100, 604, 524}; /* xterm's 100 x 40 cells of 6 x 13 */
+  const char* cells = getenv("KEY_TO_PICTURE_CELLS");
+  unsigned cols = 0, rows = 0;
+  if (cells != NULL && sscanf(cells, "%ux%u", &cols, &rows) == 2 && cols > 0 && rows > 0 && cols <= 1000 &&
+      rows <= 1000) {
+    size.ws_col = (unsigned short)cols;
+    size.ws_row = (unsigned short)rows;
+    size.ws_xpixel = (unsigned short)(cols * 6 + 4);
+    size.ws_ypixel = (unsigned short)(rows * 13 + 4);
+  }
   int fd;
   double start = now_us();
   pid_t pid = forkpty(&fd, NULL, NULL, &size);

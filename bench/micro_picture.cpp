@@ -32,7 +32,7 @@ void symbols(benchmark::State& state, const Canvas& picture, int cols, int rows,
   std::size_t bytes = 0;
   for (auto _ : state) {
     bytes = 0;
-    for (const std::string& row : symbol_rows(picture, cols, rows, set, colours))
+    for (const std::string& row : symbol_rows(picture, cols, rows, SymbolStyle{set}, colours))
       bytes += row.size();
   }
   state.counters["bytes"] = static_cast<double>(bytes);

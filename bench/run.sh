@@ -9,7 +9,7 @@
 #   5. the picture in the terminal: our sixel, kitty, iTerm2 and symbol encoders against the
 #      img2sixel and chafa tools, as processes and in process;
 #   6. the graph on a terminal: from the key to the picture, by each method, beside img2sixel
-#      and chafa;
+#      and chafa, and the symbols at 300 x 100 cells in braille, half blocks and ASCII;
 #   then the micro-benchmarks of the number reader and the drawing.
 # Environment: BUILD (build folder, default build), RUNS (runs of the table, default 7),
 # GRAPH_RUNS (runs of the graph, default 5), TERMINAL_RUNS (of the graph on a terminal, default
@@ -394,6 +394,34 @@ if command -v img2sixel >/dev/null && command -v chafa >/dev/null; then
   printf '  ratios: sixel/img2sixel %s (bytes %s), symbols/chafa %s (bytes %s)\n' \
     "$(ratio "$(med sixel)" "$(med img2sixel)")" "$(ratio "${b[sixel]}" "${b[img2sixel]}")" \
     "$(ratio "$(med symbols)" "$(med chafa)")" "$(ratio "${b[symbols]}" "${b[chafa]}")"
+  echo
+  # The symbols on a large terminal, in each kind of character set, beside chafa drawing the same
+  # PNG in the same cells.
+  declare -A ts bs
+  sets=("braille:LC_ALL=C.UTF-8 TERM=xterm" "halfblocks:LC_ALL=C.UTF-8 TERM=linux" "ascii:LC_ALL=C TERM=xterm")
+  for ((k = 0; k < terminal_runs; ++k)); do
+    for s in "${sets[@]}"; do
+      name=${s%%:*}
+      # shellcheck disable=SC2086
+      r=$(k2p KEY_TO_PICTURE_CELLS=300x100 TABGRAPH_OUTPUT=symbols ${s#*:} "$build/bench/key_to_picture" \
+          "$work/big.in" "$prompt_tabgraph" "$build/tabgraph/tabgraph") || fail "tabgraph symbols ($name) failed"
+      ts[$name]+="${r%% *} "; bs[$name]=${r##* }
+    done
+    r=$(k2p KEY_TO_PICTURE_CELLS=300x100 "$build/bench/key_to_picture" - - chafa -f symbols -c 16 --dither none \
+        -p off --color-extractor median --symbols braille --font-ratio 1/2 -s 300x100 "$work/big.png") ||
+      fail "chafa failed"
+    ts[chafa]+="${r%% *} "; bs[chafa]=${r##* }
+  done
+  meds() { tr ' ' '\n' <<<"${ts[$1]}" | grep . | median; }
+  echo "   symbols on a 300 x 100 pty, 16 colours, the same 10^5 samples; median of $terminal_runs runs"
+  for s in "${sets[@]}"; do
+    name=${s%%:*}
+    printf '  tabgraph %-11s %10s %8s bytes   (goal: 200 ms; %s)\n' "$name" "$(ms "$(meds "$name")")" \
+      "${bs[$name]}" "${s#*:}"
+  done
+  printf '  %-20s %10s %8s bytes   (the picture only, from its PNG)\n' "chafa braille" "$(ms "$(meds chafa)")" "${bs[chafa]}"
+  printf '  ratio: braille/chafa %s (bytes %s)\n' "$(ratio "$(meds braille)" "$(meds chafa)")" \
+    "$(ratio "${bs[braille]}" "${bs[chafa]}")"
   echo
 else
   echo "6. The graph on a terminal: skipped (img2sixel and chafa are needed as anchors)"

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
       const SymbolSet set = method == "block"     ? SymbolSet::block
                             : method == "braille" ? SymbolSet::braille
                                                   : SymbolSet::ascii;
-      for (const std::string& row : symbol_rows(picture, width, height, set, colours)) {
+      for (const std::string& row : symbol_rows(picture, width, height, SymbolStyle{set}, colours)) {
         put(row);
         std::fputc('\n', stdout);
       }

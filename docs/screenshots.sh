@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of tabgraph's graph (the symmetric case) on an Xvfb display of
-# its own: in a window, in xterm as a VT340 (sixel), and in tmux inside xterm (symbols).
+# its own: in a window, in xterm as a VT340 (sixel), in tmux inside xterm at 80 x 24 (symbols),
+# and in the Linux console's character set (TERM=linux, 80 x 25); then the same graph's text at
+# 80 x 24, ours (braille and ASCII, from tmux) and gnuplot's dumb terminal's, for
+# docs/graph-in-text.md.
 #   docs/screenshots.sh [BUILD]      (BUILD defaults to build; the images go to docs/images/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,14 +49,61 @@ xdotool type k
 sleep 0.5
 kill "${pids[-1]}"
 
-# tmux in xterm: symbols.
-xterm -fa "DejaVu Sans Mono" -fs 9 -bg black -fg grey70 -geometry 100x40+0+0 \
+# tmux in xterm, 80 x 24 with no status line: symbols.
+printf 'set -g status off\n' >"$work/tmux.conf"
+xterm -fa "DejaVu Sans Mono" -fs 11 -bg black -fg grey70 -geometry 80x24+0+0 \
   -e env -u DISPLAY TERM=xterm-256color LC_ALL=C.UTF-8 \
-  tmux -L "dosnum_shots_$$" -f /dev/null new-session "'$tabgraph'; sleep 30" &
+  tmux -L "dosnum_shots_$$" -f "$work/tmux.conf" new-session "'$tabgraph'; sleep 30" &
 pids+=($!)
 sleep 1.5
 answer
 import -window "$(window_of xterm)" "$out/graph-symbols-tmux.png"
 xdotool type k
 tmux -L "dosnum_shots_$$" kill-server 2>/dev/null || true
+kill "${pids[-1]}" 2>/dev/null || true
+sleep 0.5
+
+# The Linux console's character set (the IBM PC's: half blocks and lines, no braille), 80 x 25.
+xterm -fa "DejaVu Sans Mono" -fs 11 -bg black -fg grey70 -geometry 80x25+0+0 \
+  -e env -u DISPLAY TERM=linux TABGRAPH_OUTPUT=symbols LC_ALL=C.UTF-8 sh -c "'$tabgraph'; sleep 30" &
+pids+=($!)
+sleep 1
+answer
+import -window "$(window_of xterm)" "$out/graph-symbols-linux.png"
+xdotool type k
+kill "${pids[-1]}" 2>/dev/null || true
+
+# The text of the graph at 80 x 24: ours from a tmux pane (no colours), gnuplot's dumb terminal
+# with the same function, samples and axes.
+text_of() {  # text_of FILE ENV...
+  local file=$1 sock="dosnum_text_$$"
+  shift
+  tmux -L "$sock" -f "$work/tmux.conf" new-session -d -x 80 -y 24 \
+    "env -u DISPLAY TABGRAPH_OUTPUT=symbols $* '$tabgraph'; sleep 30"
+  sleep 0.5
+  for a in -1 1 0.5; do tmux -L "$sock" send-keys -- "$a" Enter; sleep 0.3; done
+  tmux -L "$sock" send-keys x
+  sleep 1
+  tmux -L "$sock" capture-pane -p | sed 's/[[:space:]]*$//' >"$file"
+  tmux -L "$sock" kill-server
+}
+text_of "$out/graph-text-braille.txt" TERM=xterm LC_ALL=C.UTF-8
+text_of "$out/graph-text-ascii.txt" TERM=xterm LC_ALL=C
+if command -v gnuplot >/dev/null; then
+  cat >"$work/dumb.gp" <<'GNUPLOT'
+set terminal dumb 80 24
+set xrange [-1:1]
+set yrange [-1.1:1.1]
+set xzeroaxis
+set yzeroaxis
+set key off
+plot sin(x)/x with lines, "-" with points pt "o"
+-1 0.841
+-0.5 0.959
+0 1
+0.5 0.959
+e
+GNUPLOT
+  gnuplot "$work/dumb.gp" | sed 's/[[:space:]]*$//' >"$out/graph-text-gnuplot.txt"
+fi
 echo "screenshots in $out"

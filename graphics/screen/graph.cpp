@@ -98,6 +98,7 @@ struct Screen {
   // they are kept apart: drawing their strokes too would only be thrown away.
   bool text_apart = false;
   std::vector<Label> labels;  // drawn since the last clear, for that output
+  Sketch sketch;              // the same drawing as shapes, for that output
   std::unique_ptr<Output> output;
   bool shown = false;  // the output has shown the picture at a key wait
   Color color = 15;
@@ -112,7 +113,7 @@ Screen& screen() { return the_screen; }
 
 // The picture as the output gets it.
 Picture picture(const Screen& s) {
-  if (s.text_apart) return Picture{*s.canvas, &s.labels};
+  if (s.text_apart) return Picture{*s.canvas, &s.labels, &s.sketch};
   return Picture{*s.canvas};
 }
 
@@ -215,6 +216,7 @@ void initgraph(std::int16_t* driver, std::int16_t* mode, const char* /*path: no 
   s.repeats.forget();
   for (int i = 0; i < Canvas::colors; ++i) s.canvas->show_as(static_cast<Color>(i), static_cast<Color>(i));
   s.labels.clear();
+  s.sketch.clear();
   s.shown = false;
   s.color = 15;
   s.pen = Pen{};
@@ -260,6 +262,7 @@ void closegraph() {
   s.output.reset();
   s.canvas.reset();
   s.labels.clear();
+  s.sketch.clear();
 }
 
 void cleardevice() {
@@ -268,6 +271,7 @@ void cleardevice() {
   s.canvas->fill(0);
   s.repeats.forget();
   s.labels.clear();
+  s.sketch.clear();
 }
 
 std::int16_t getmaxx() { return Canvas::screen_width - 1; }
@@ -330,6 +334,7 @@ void line(int x1, int y1, int x2, int y2) {
   pen.color = s.color;
   if (s.repeats.line(s.color, {x1, y1}, {x2, y2}, pen)) return;
   draw_line(*s.canvas, {x1, y1}, {x2, y2}, pen);
+  if (s.text_apart) s.sketch.lines.push_back({{x1, y1}, {x2, y2}, s.color});
 }
 
 void circle(int x, int y, int radius) {
@@ -337,6 +342,7 @@ void circle(int x, int y, int radius) {
   Screen& s = screen();
   if (s.repeats.circle(s.color, {x, y}, radius, s.pen.thickness)) return;
   draw_circle(*s.canvas, {x, y}, radius, s.color, s.pen.thickness);
+  if (s.text_apart) s.sketch.circles.push_back({{x, y}, radius, s.color});
 }
 
 void putpixel(int x, int y, int color) {
@@ -345,6 +351,10 @@ void putpixel(int x, int y, int color) {
   const auto c = static_cast<Color>(color & 15);
   s.repeats.drawing_in(c);
   put_pixel(*s.canvas, {x, y}, c);
+  if (!s.text_apart || x < 0 || y < 0 || x >= s.canvas->width() || y >= s.canvas->height()) return;
+  std::vector<std::uint8_t>& points = s.sketch.points;
+  if (points.empty()) points.assign(static_cast<std::size_t>(s.canvas->width()) * s.canvas->height(), 0);
+  points[static_cast<std::size_t>(y) * s.canvas->width() + x] = static_cast<std::uint8_t>(c + 1);
 }
 
 void outtextxy(int x, int y, std::string_view text) {
@@ -355,6 +365,10 @@ void outtextxy(int x, int y, std::string_view text) {
   // No terminal writes upwards: vertical text stays strokes.
   if (!s.text_apart || scale.vertical) {
     draw_text(*s.canvas, {x, y}, text, s.color, scale);
+    if (s.text_apart) {
+      if (!s.sketch.rest) s.sketch.rest.emplace(s.canvas->width(), s.canvas->height());
+      draw_text(*s.sketch.rest, {x, y}, text, s.color, scale);
+    }
     return;
   }
   Label label{{x, y}, static_cast<int>(cap_height * scale.num_y / scale.den_y), std::string(text), s.color};

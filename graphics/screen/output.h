@@ -1,7 +1,9 @@
 // Where the picture goes: a window on the display, the terminal itself, or an image file.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,12 +26,43 @@ struct Label {
   Color color = 15;    // a palette index, shown as the canvas shows it
 };
 
+// The drawing as shapes, for an output that draws with characters: knowing a line as a line and
+// a circle as a circle, it can give each its own characters (an axis one clean row, a circle a
+// mark, the pixels of a curve joined) instead of guessing them back from the pixels.
+struct Sketch {
+  struct Line {
+    Point from, to;
+    Color color = 15;
+  };
+  struct Circle {
+    Point centre;
+    int radius = 0;
+    Color color = 15;
+  };
+  std::vector<Line> lines;  // in the order drawn; a repeat that changes no pixel is left out
+  std::vector<Circle> circles;
+  // The pixels putpixel set, on the canvas's grid: colour + 1 at each, 0 where none; empty
+  // until the first.
+  std::vector<std::uint8_t> points;
+  // Whatever else was drawn (text drawn as strokes); none until the first.
+  std::optional<Canvas> rest;
+
+  void clear() {
+    lines.clear();
+    circles.clear();
+    points.clear();
+    rest.reset();
+  }
+};
+
 // The finished picture as the outputs get it.
 struct Picture {
   // For an output that writes text as characters, drawn without the labels' strokes.
   const Canvas& canvas;
   // The labels apart, for that output; null for the others.
   const std::vector<Label>* labels = nullptr;
+  // The same drawing as shapes, for that output; null for the others.
+  const Sketch* sketch = nullptr;
 };
 
 class Output {

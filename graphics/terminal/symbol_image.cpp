@@ -1,247 +1,561 @@
-// The picture drawn with symbols in character cells through libchafa, which is loaded on the
-// first call: the picture scaled by us to the 8x8 pixels chafa samples per cell, so that its
-// own scaler never blends, and its rows cut apart for the caller to place.
-#include "console.h"
-#include "output.h"
-#include "terminal_image.h"
-
-#ifdef GRAPHICS_HAVE_CHAFA
-
-#include <chafa.h>
-#include <dlfcn.h>
-
+// The picture drawn with characters in cells, each kind of stroke in its own characters: an
+// axis as one clean row or column of line characters with its arrowhead, a tick as a crossing,
+// a circle as a mark, the labels as text on the row below the axis, and the pixels of the curve
+// as dots (braille), half blocks or ASCII strokes, joined from column to column. Whatever is not
+// known as one of these is shown as dots, lit where any pixel under them is.
+#include <algorithm>
+#include <array>
 #include <cstdint>
-#include <cstring>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
 #include <string_view>
-#include <type_traits>
+#include <vector>
 
+#include "console.h"
+#include "draw.h"
+#include "output.h"
 #include "rgb.h"
+#include "terminal_image.h"
+#include "terminal_sequences.h"
 
 namespace graphics {
 
 namespace {
 
-// libchafa (and with it glib) is loaded with dlopen, like SDL: tabgraph's table half, which
-// never draws symbols, must not pay for loading them at start-up.
-struct Chafa {
-  decltype(&chafa_canvas_config_new) config_new;
-  decltype(&chafa_canvas_config_unref) config_unref;
-  decltype(&chafa_canvas_config_set_geometry) set_geometry;
-  decltype(&chafa_canvas_config_set_cell_geometry) set_cell_geometry;
-  decltype(&chafa_canvas_config_set_pixel_mode) set_pixel_mode;
-  decltype(&chafa_canvas_config_set_canvas_mode) set_canvas_mode;
-  decltype(&chafa_canvas_config_set_dither_mode) set_dither_mode;
-  decltype(&chafa_canvas_config_set_preprocessing_enabled) set_preprocessing_enabled;
-  decltype(&chafa_canvas_config_set_color_extractor) set_color_extractor;
-  decltype(&chafa_canvas_config_set_color_space) set_color_space;
-  decltype(&chafa_canvas_config_set_optimizations) set_optimizations;
-  decltype(&chafa_canvas_config_set_symbol_map) set_symbol_map;
-  decltype(&chafa_symbol_map_new) symbol_map_new;
-  decltype(&chafa_symbol_map_unref) symbol_map_unref;
-  decltype(&chafa_symbol_map_add_by_tags) add_by_tags;
-  decltype(&chafa_symbol_map_remove_by_tags) remove_by_tags;
-  decltype(&chafa_canvas_new) canvas_new;
-  decltype(&chafa_canvas_unref) canvas_unref;
-  decltype(&chafa_canvas_draw_all_pixels) draw_all_pixels;
-  decltype(&chafa_canvas_print) print;
-  decltype(&chafa_term_db_get_default) term_db_get_default;
-  decltype(&chafa_term_db_get_fallback_info) term_db_get_fallback_info;
-  decltype(&chafa_term_info_unref) term_info_unref;
-  decltype(&g_string_free) string_free;  // glib's, found through libchafa's dependencies
+/* ===== Characters ===== */
+
+// The dots of a cell: bit dy * 2 + dx for the dot in column dx (0, 1) and row dy (0..3).
+using Dots = std::uint8_t;
+
+// Dots per cell for a set: braille's 2x4, ASCII matched to the same, block's 2x2 halves.
+PixelSize dots_per_cell(SymbolSet set) {
+  return set == SymbolSet::block ? PixelSize{2, 2} : PixelSize{2, 4};
+}
+
+// The braille character with the dots lit, in UTF-8. Its dots are numbered down the left column
+// (1, 2, 3, then 7 at the foot), then down the right one (4, 5, 6, 8), dot n being bit n - 1 of
+// U+2800 + bits, which is E2, A0 + the top two bits, 80 + the other six.
+void append_braille(std::string& out, Dots d) {
+  static constexpr int bit_of_dot[8] = {0, 3, 1, 4, 2, 5, 6, 7};  // by dy * 2 + dx
+  unsigned code = 0;
+  for (int k = 0; k < 8; ++k)
+    if (d & (1u << k)) code |= 1u << bit_of_dot[k];
+  out += '\xE2';
+  out += static_cast<char>(0xA0 + (code >> 6));
+  out += static_cast<char>(0x80 + (code & 0x3F));
+}
+
+int count(unsigned bits) {
+  int n = 0;
+  for (; bits != 0; bits &= bits - 1) ++n;
+  return n;
+}
+
+// The half block nearest the 2x2 dots: the fewest dots wrongly lit or dark, and of those one
+// that loses none, so that a thin stroke stays.
+const char* half_block(Dots d, bool side_halves) {
+  struct Shape {
+    const char* c;
+    Dots dots;
+  };
+  static constexpr Shape shapes[] = {{" ", 0x0}, {"▀", 0x3}, {"▄", 0xC}, {"█", 0xF}, {"▌", 0x5}, {"▐", 0xA}};
+  const int n = side_halves ? 6 : 4;
+  const char* best = " ";
+  int best_score = 1 << 20;
+  for (int k = 0; k < n; ++k) {
+    const int score = count(shapes[k].dots ^ d) * 2 + ((d & ~shapes[k].dots) != 0);
+    if (score < best_score) {
+      best_score = score;
+      best = shapes[k].c;
+    }
+  }
+  return best;
+}
+
+// The ASCII stroke nearest the 2x4 dots: a steep stroke as / \ or |, a flat one by its height
+// in the cell (' high, - in the middle, . low), a full cell as #.
+char ascii_stroke(Dots d) {
+  if (d == 0) return ' ';
+  if (d == 0xFF) return '#';
+  int top = 4, bottom = -1, sum = 0, n = 0;
+  int column_sum[2] = {0, 0}, column_n[2] = {0, 0};
+  for (int k = 0; k < 8; ++k) {
+    if (!(d & (1u << k))) continue;
+    const int dy = k / 2, dx = k % 2;
+    top = std::min(top, dy);
+    bottom = std::max(bottom, dy);
+    sum += dy;
+    ++n;
+    column_sum[dx] += dy;
+    ++column_n[dx];
+  }
+  if (bottom - top >= 2) {
+    if (column_n[0] == 0 || column_n[1] == 0) return '|';
+    // Mean rows compared without division: left * nr against right * nl.
+    const int left = column_sum[0] * column_n[1], right = column_sum[1] * column_n[0];
+    const int margin = column_n[0] * column_n[1] / 2;
+    if (left > right + margin) return '/';
+    if (right > left + margin) return '\\';
+    return '|';
+  }
+  // The mean row, doubled: 0..6.
+  const int mean2 = (2 * sum + n / 2) / n;
+  if (mean2 <= 1) return '\'';
+  if (mean2 <= 4) return '-';
+  return '.';
+}
+
+// A character in the set's charset, as the locale's conversion gives it back.
+bool can_encode(std::string_view utf8_text, const std::string& charset) {
+  if (charset == "UTF-8") return true;
+  const std::string there = console::to_charset(utf8_text, charset);
+  return !there.empty() && console::from_charset(there, charset) == utf8_text;
+}
+
+bool can_encode_all(std::initializer_list<std::string_view> chars, const std::string& charset, bool linux_console) {
+  for (std::string_view s : chars) {
+    if (!can_encode(s, charset)) return false;
+    // The Linux console's default font holds the IBM PC's characters, and no more.
+    if (linux_console && !can_encode(s, "IBM437")) return false;
+  }
+  return true;
+}
+
+/* ===== The cells ===== */
+
+enum class Kind : std::uint8_t { empty, dots, hline, vline, cross, tick, arrow, mark, text };
+
+struct Cell {
+  Kind kind = Kind::empty;
+  std::uint8_t value = 0;  // the dots, the arrow's or the text's character
+  Color color = 0;         // a palette index
 };
 
-Chafa loaded_api;
+// Dots of one layer, cell by cell, each lit cell with the colour of its last dot.
+struct DotLayer {
+  int cols = 0, rows = 0;
+  PixelSize per_cell;
+  std::vector<Dots> dots;
+  std::vector<Color> color;
 
-// The loaded library, or the loader's reason why not (kept for every later call).
-const Chafa* load_chafa(std::string& reason) {
-  static std::string failure;
-  static const Chafa* api_or_null = []() -> const Chafa* {
-    void* library = dlopen("libchafa.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      const char* why = dlerror();
-      failure = why != nullptr ? why : "libchafa.so.0";
-      return nullptr;
-    }
-    Chafa& api = loaded_api;
-    bool ok = true;
-    auto get = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
-      if (fn == nullptr && ok) {
-        failure = std::string("libchafa.so.0: ") + name;
-        ok = false;
-      }
-    };
-    get(api.config_new, "chafa_canvas_config_new");
-    get(api.config_unref, "chafa_canvas_config_unref");
-    get(api.set_geometry, "chafa_canvas_config_set_geometry");
-    get(api.set_cell_geometry, "chafa_canvas_config_set_cell_geometry");
-    get(api.set_pixel_mode, "chafa_canvas_config_set_pixel_mode");
-    get(api.set_canvas_mode, "chafa_canvas_config_set_canvas_mode");
-    get(api.set_dither_mode, "chafa_canvas_config_set_dither_mode");
-    get(api.set_preprocessing_enabled, "chafa_canvas_config_set_preprocessing_enabled");
-    get(api.set_color_extractor, "chafa_canvas_config_set_color_extractor");
-    get(api.set_color_space, "chafa_canvas_config_set_color_space");
-    get(api.set_optimizations, "chafa_canvas_config_set_optimizations");
-    get(api.set_symbol_map, "chafa_canvas_config_set_symbol_map");
-    get(api.symbol_map_new, "chafa_symbol_map_new");
-    get(api.symbol_map_unref, "chafa_symbol_map_unref");
-    get(api.add_by_tags, "chafa_symbol_map_add_by_tags");
-    get(api.remove_by_tags, "chafa_symbol_map_remove_by_tags");
-    get(api.canvas_new, "chafa_canvas_new");
-    get(api.canvas_unref, "chafa_canvas_unref");
-    get(api.draw_all_pixels, "chafa_canvas_draw_all_pixels");
-    get(api.print, "chafa_canvas_print");
-    get(api.term_db_get_default, "chafa_term_db_get_default");
-    get(api.term_db_get_fallback_info, "chafa_term_db_get_fallback_info");
-    get(api.term_info_unref, "chafa_term_info_unref");
-    get(api.string_free, "g_string_free");
-    return ok ? &api : nullptr;
-  }();
-  reason = failure;
-  return api_or_null;
+  DotLayer(int c, int r, PixelSize per)
+      : cols(c), rows(r), per_cell(per), dots(static_cast<std::size_t>(c) * r, 0),
+        color(static_cast<std::size_t>(c) * r, 0) {}
+  int width() const { return cols * per_cell.width; }
+  int height() const { return rows * per_cell.height; }
+  // Lights the dot at (dx, dy) of the whole grid; dots off the grid are ignored.
+  void light(int dx, int dy, Color c) {
+    if (dx < 0 || dy < 0 || dx >= width() || dy >= height()) return;
+    const std::size_t at = static_cast<std::size_t>(dy / per_cell.height) * cols + dx / per_cell.width;
+    dots[at] |= static_cast<Dots>(1u << ((dy % per_cell.height) * 2 + dx % per_cell.width));
+    color[at] = c;
+  }
+};
+
+// The dots under a pixel's span [p, p + 1) of a picture `size` pixels long, on a grid of `n`.
+struct Span {
+  int first, last;
+};
+Span dots_under(int p, int size, int n) {
+  const long long a = static_cast<long long>(p) * n / size;
+  const long long b = (static_cast<long long>(p + 1) * n - 1) / size;
+  return {static_cast<int>(a), static_cast<int>(std::max(a, b))};
 }
 
-// The pixels chafa samples in one cell, whatever the font's cell: its symbols are 8x8 bitmaps.
-constexpr int cell_pixels = 8;
-
-// The picture is first reduced, keeping lines, to the sub-cells each set can show, and only then
-// enlarged to the 8x8 pixels chafa samples: chafa matches symbols by the median colour, so a
-// one-pixel line, an eighth of a cell, loses to the background unless a symbol has a stroke just
-// there. On tabgraph's picture at 80x30 cells, 85% of the cells with ink showed it with blocks
-// sampled at 8x8, 45% with braille, 75% with ASCII; through these grids 100%, 100% and 98%.
-PixelSize sub_cells(SymbolSet set) {
-  switch (set) {
-    case SymbolSet::block:  // quadrants: every two-colour 2x2 pattern has its symbol
-      return {2, 2};
-    case SymbolSet::braille:  // the dots
-    case SymbolSet::ascii:
-      break;
-  }
-  return {2, 4};
-}
-
-ChafaSymbolTags tags(SymbolSet set) {
-  switch (set) {
-    case SymbolSet::block:
-      return static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE);
-    case SymbolSet::braille:
-      return static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_SPACE);
-    case SymbolSet::ascii:
-      break;
-  }
-  return CHAFA_SYMBOL_TAG_ASCII;
-}
-
-ChafaCanvasMode canvas_mode(SymbolColours colours) {
-  switch (colours) {
-    case SymbolColours::direct:
-      return CHAFA_CANVAS_MODE_TRUECOLOR;
-    case SymbolColours::indexed_256:  // the cube and grey ramp only: 0..15 follow the theme
-      return CHAFA_CANVAS_MODE_INDEXED_240;
-    case SymbolColours::indexed_16:
-      break;
-  }
-  return CHAFA_CANVAS_MODE_INDEXED_16;
-}
-
-// The canvas as RGBA. Not RGB: chafa 1.12 shifts the channels of RGB rows whose length is not a
-// multiple of 4 bytes.
-std::vector<std::uint32_t> rgba(const Canvas& canvas) {
-  std::uint32_t colour[Canvas::colors];
-  for (int i = 0; i < Canvas::colors; ++i) {
-    const Rgb c = standard_palette[canvas.shown_as(static_cast<Color>(i))];
-    const std::uint8_t bytes[4] = {c.r, c.g, c.b, 255};
-    std::memcpy(&colour[i], bytes, 4);
-  }
-  std::vector<std::uint32_t> out;
-  out.reserve(static_cast<std::size_t>(canvas.width()) * canvas.height());
+// Every pixel of the canvas other than the background (index 0) lights the dots under it.
+void light_pixels(DotLayer& layer, const Canvas& canvas) {
   for (int y = 0; y < canvas.height(); ++y) {
     const Color* row = canvas.row(y);
-    for (int x = 0; x < canvas.width(); ++x) out.push_back(colour[row[x]]);
+    const Span ys = dots_under(y, canvas.height(), layer.height());
+    for (int x = 0; x < canvas.width(); ++x) {
+      if (row[x] == 0) continue;
+      const Span xs = dots_under(x, canvas.width(), layer.width());
+      for (int dy = ys.first; dy <= ys.last; ++dy)
+        for (int dx = xs.first; dx <= xs.last; ++dx) layer.light(dx, dy, row[x]);
+    }
+  }
+}
+
+// The pixels putpixel set, as a curve: in each column of dots the span from its highest to its
+// lowest pixel, and each span stretched halfway to the next column's, so that the curve has no
+// gap from one column to the next however steep it is.
+void light_curve(DotLayer& layer, const std::vector<std::uint8_t>& points, PixelSize picture) {
+  if (points.empty()) return;
+  const int n = layer.width();
+  std::vector<int> top(static_cast<std::size_t>(n), -1), bottom(static_cast<std::size_t>(n), -1);
+  std::vector<Color> color(static_cast<std::size_t>(n), 0);
+  for (int x = 0; x < picture.width; ++x) {
+    int lo = -1, hi = -1;
+    Color c = 0;
+    for (int y = 0; y < picture.height; ++y) {
+      const std::uint8_t p = points[static_cast<std::size_t>(y) * picture.width + x];
+      if (p <= 1) continue;  // none, or the background's colour
+      if (lo < 0) lo = y;
+      hi = y;
+      c = static_cast<Color>(p - 1);
+    }
+    if (lo < 0) continue;
+    const Span xs = dots_under(x, picture.width, n);
+    const int dlo = dots_under(lo, picture.height, layer.height()).first;
+    const int dhi = dots_under(hi, picture.height, layer.height()).last;
+    for (int dx = xs.first; dx <= xs.last; ++dx) {
+      const std::size_t k = static_cast<std::size_t>(dx);
+      top[k] = top[k] < 0 ? dlo : std::min(top[k], dlo);
+      bottom[k] = std::max(bottom[k], dhi);
+      color[k] = c;
+    }
+  }
+  std::vector<int> from = top, to = bottom;
+  for (int dx = 0; dx + 1 < n; ++dx) {
+    const std::size_t a = static_cast<std::size_t>(dx), b = a + 1;
+    if (top[a] < 0 || top[b] < 0) continue;
+    if (top[b] > bottom[a] + 1) {  // the next column lower down
+      const int middle = (bottom[a] + top[b]) / 2;
+      to[a] = std::max(to[a], middle);
+      from[b] = std::min(from[b], middle + 1);
+    } else if (bottom[b] + 1 < top[a]) {  // higher up
+      const int middle = (bottom[b] + top[a]) / 2;
+      to[b] = std::max(to[b], middle);
+      from[a] = std::min(from[a], middle + 1);
+    }
+  }
+  for (int dx = 0; dx < n; ++dx) {
+    const std::size_t k = static_cast<std::size_t>(dx);
+    if (top[k] < 0) continue;
+    for (int dy = from[k]; dy <= to[k]; ++dy) layer.light(dx, dy, color[k]);
+  }
+}
+
+// The shapes sorted into what the cells show them as.
+struct Reading {
+  struct Axis {
+    bool present = false;
+    int at = 0;          // the row (x axis) or the column (y axis) of cells
+    int first = 0, last = 0;  // the cells it runs over, across or down
+    Color color = 15;
+  };
+  Axis x_axis, y_axis;
+  struct Placed {
+    int row, col;
+    Color color;
+    char c = 0;
+  };
+  std::vector<Placed> x_ticks, y_ticks, arrows, marks;
+  std::vector<Sketch::Line> other_lines;
+  std::vector<Sketch::Circle> other_circles;
+};
+
+// Which cell a pixel falls in.
+struct CellMap {
+  int cols, rows;
+  PixelSize picture;
+  int col(int x) const {
+    return static_cast<int>(static_cast<long long>(std::clamp(x, 0, picture.width - 1)) * cols / picture.width);
+  }
+  int row(int y) const {
+    return static_cast<int>(static_cast<long long>(std::clamp(y, 0, picture.height - 1)) * rows / picture.height);
+  }
+};
+
+// The places in order along a row (across) or a column, each left out within two cells of the
+// one before.
+std::vector<Reading::Placed> spaced(std::vector<Reading::Placed> places, bool across) {
+  const auto along = [across](const Reading::Placed& p) { return across ? p.col : p.row; };
+  std::stable_sort(places.begin(), places.end(),
+                   [&](const Reading::Placed& a, const Reading::Placed& b) { return along(a) < along(b); });
+  std::vector<Reading::Placed> out;
+  for (const Reading::Placed& p : places)
+    if (out.empty() || along(p) >= along(out.back()) + 3) out.push_back(p);
+  return out;
+}
+
+// A line is an axis when it runs straight across or down at least half the picture; a short
+// line that crosses an axis square to it is a tick; one that leaves an axis's end is part of
+// its arrowhead; a small circle is a mark.
+Reading read_sketch(const Sketch& sketch, const CellMap& map) {
+  Reading r;
+  const PixelSize pic = map.picture;
+  const Sketch::Line* across = nullptr;
+  const Sketch::Line* down = nullptr;
+  const auto on_canvas = [&](Point p) { return p.x >= 0 && p.y >= 0 && p.x < pic.width && p.y < pic.height; };
+  for (const Sketch::Line& l : sketch.lines) {
+    if (l.color == 0) continue;
+    if (l.from.y == l.to.y && l.from.y >= 0 && l.from.y < pic.height && std::abs(l.to.x - l.from.x) * 2 >= pic.width &&
+        (across == nullptr || std::abs(l.to.x - l.from.x) > std::abs(across->to.x - across->from.x)))
+      across = &l;
+    if (l.from.x == l.to.x && l.from.x >= 0 && l.from.x < pic.width && std::abs(l.to.y - l.from.y) * 2 >= pic.height &&
+        (down == nullptr || std::abs(l.to.y - l.from.y) > std::abs(down->to.y - down->from.y)))
+      down = &l;
+  }
+  if (across != nullptr) {
+    r.x_axis = {true, map.row(across->from.y), map.col(std::min(across->from.x, across->to.x)),
+                map.col(std::max(across->from.x, across->to.x)), across->color};
+  }
+  if (down != nullptr) {
+    r.y_axis = {true, map.col(down->from.x), map.row(std::min(down->from.y, down->to.y)),
+                map.row(std::max(down->from.y, down->to.y)), down->color};
+  }
+  const int short_x = pic.width / 16, short_y = pic.height / 16;
+  for (const Sketch::Line& l : sketch.lines) {
+    if (&l == across || &l == down || l.color == 0) continue;
+    const int w = std::abs(l.to.x - l.from.x), h = std::abs(l.to.y - l.from.y);
+    if (across != nullptr && l.from.x == l.to.x && h <= short_y &&
+        std::min(l.from.y, l.to.y) <= across->from.y && std::max(l.from.y, l.to.y) >= across->from.y &&
+        l.from.x >= std::min(across->from.x, across->to.x) && l.from.x <= std::max(across->from.x, across->to.x)) {
+      r.x_ticks.push_back({r.x_axis.at, map.col(l.from.x), l.color});
+      continue;
+    }
+    if (down != nullptr && l.from.y == l.to.y && w <= short_x &&
+        std::min(l.from.x, l.to.x) <= down->from.x && std::max(l.from.x, l.to.x) >= down->from.x &&
+        l.from.y >= std::min(down->from.y, down->to.y) && l.from.y <= std::max(down->from.y, down->to.y)) {
+      r.y_ticks.push_back({map.row(l.from.y), r.y_axis.at, l.color});
+      continue;
+    }
+    bool arrow = false;
+    if (w <= short_x && h <= short_y) {
+      for (const Sketch::Line* axis : {across, down}) {
+        if (axis == nullptr) continue;
+        for (const Point end : {axis->from, axis->to}) {
+          if (l.from != end && l.to != end) continue;
+          const Point other = end == axis->from ? axis->to : axis->from;
+          // The head points away from the axis's other end.
+          char c = 0;
+          if (axis == across) c = end.x > other.x ? '>' : '<';
+          else c = end.y < other.y ? '^' : 'v';
+          r.arrows.push_back({map.row(end.y), map.col(end.x), l.color, c});
+          arrow = true;
+        }
+      }
+    }
+    if (!arrow) r.other_lines.push_back(l);
+  }
+  // Ticks closer than the cells can tell apart run together into one thick line: each is left
+  // out within two cells of the one before along its axis, as the marks are.
+  r.x_ticks = spaced(std::move(r.x_ticks), true);
+  r.y_ticks = spaced(std::move(r.y_ticks), false);
+  const int mark_radius = std::max(2, pic.width / 80);
+  for (const Sketch::Circle& c : sketch.circles) {
+    if (c.color == 0 || c.radius < 0) continue;
+    if (c.radius <= mark_radius && on_canvas(c.centre)) r.marks.push_back({map.row(c.centre.y), map.col(c.centre.x), c.color});
+    else r.other_circles.push_back(c);
+  }
+  return r;
+}
+
+// The labels' row: the row of the middle of their capitals, or beside the x axis's when that
+// is the axis's own row (below it, or above it on the last row).
+int label_row(const Label& label, const CellMap& map, const Reading& reading) {
+  const int row = map.row(label.at.y + label.height / 2);
+  if (!reading.x_axis.present || row != reading.x_axis.at) return row;
+  return row + 1 < map.rows ? row + 1 : row - 1;
+}
+
+// The column of a label's first letter, left of the picture (negative) for a text that starts
+// off it.
+long long label_col(const Label& label, const CellMap& map) {
+  const long long x = label.at.x;
+  return (x * map.cols - (x < 0 ? map.picture.width - 1 : 0)) / map.picture.width;
+}
+
+// The labels as text: each starting at its column, left out where it would run off the
+// picture, or into a label before it on the same row, with a blank between them.
+void place_labels(std::vector<Cell>& cells, const std::vector<Label>& labels, const CellMap& map,
+                  const Reading& reading) {
+  struct Placed {
+    int row;
+    long long col;
+    std::size_t order;
+  };
+  std::vector<Placed> placed;
+  for (std::size_t k = 0; k < labels.size(); ++k) {
+    const Label& l = labels[k];
+    if (l.text.empty() || l.color == 0) continue;
+    if (l.at.y + l.height / 2 < 0 || l.at.y + l.height / 2 >= map.picture.height) continue;
+    const int row = label_row(l, map, reading);
+    if (row < 0 || row >= map.rows) continue;
+    placed.push_back({row, label_col(l, map), k});
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return a.row != b.row ? a.row < b.row : a.col < b.col;
+  });
+  int row = -1;
+  long long free_from = 0;  // the first column a label on this row may start at
+  for (const Placed& p : placed) {
+    if (p.row != row) {
+      row = p.row;
+      free_from = 0;
+    }
+    const Label& l = labels[p.order];
+    const long long end = p.col + static_cast<long long>(l.text.size());  // one past the last
+    if (p.col < free_from || end > map.cols) continue;
+    for (std::size_t k = 0; k < l.text.size(); ++k)
+      cells[static_cast<std::size_t>(row) * map.cols + static_cast<std::size_t>(p.col) + k] = {
+          Kind::text, static_cast<std::uint8_t>(l.text[k]), l.color};
+    free_from = end + 1;
+  }
+}
+
+// The marks, each over whatever is in its cell but a label; spaced as the ticks are, so that
+// the curve is not lost among them.
+void place_marks(std::vector<Cell>& cells, const std::vector<Reading::Placed>& marks, const CellMap& map) {
+  for (const Reading::Placed& m : spaced(marks, true)) {
+    Cell& cell = cells[static_cast<std::size_t>(m.row) * map.cols + m.col];
+    if (cell.kind != Kind::text) cell = {Kind::mark, 'o', m.color};
+  }
+}
+
+void put_dots(std::vector<Cell>& cells, const DotLayer& layer) {
+  for (std::size_t k = 0; k < cells.size(); ++k)
+    if (layer.dots[k] != 0) cells[k] = {Kind::dots, layer.dots[k], layer.color[k]};
+}
+
+/* ===== Writing the cells ===== */
+
+struct Glyphs {
+  SymbolStyle style;
+  std::string hline, vline, cross;
+
+  explicit Glyphs(const SymbolStyle& s)
+      : style(s),
+        hline(s.box_lines ? "─" : "-"),
+        vline(s.box_lines ? "│" : "|"),
+        cross(s.box_lines ? "┼" : "+") {}
+
+  void append(std::string& out, const Cell& cell) const {
+    switch (cell.kind) {
+      case Kind::empty: out += ' '; return;
+      case Kind::hline: out += hline; return;
+      case Kind::vline: out += vline; return;
+      case Kind::cross:
+      case Kind::tick: out += cross; return;
+      case Kind::arrow:
+      case Kind::mark:
+      case Kind::text: out += static_cast<char>(cell.value); return;
+      case Kind::dots: break;
+    }
+    switch (style.set) {
+      case SymbolSet::braille: append_braille(out, cell.value); return;
+      case SymbolSet::block: out += half_block(cell.value, style.side_halves); return;
+      case SymbolSet::ascii: out += ascii_stroke(cell.value); return;
+    }
+  }
+};
+
+std::string sgr(Color standard, SymbolColours colours, bool background) {
+  if (colours == SymbolColours::direct) {
+    const Rgb c = standard_palette[standard & 15];
+    return sequences::direct(c.r, c.g, c.b, background);
+  }
+  const int index = terminal_colour(standard, colours);
+  return colours == SymbolColours::indexed_16 ? sequences::ansi_16(index, background)
+                                              : sequences::indexed_256(index, background);
+}
+
+std::vector<std::string> write_rows(const std::vector<Cell>& cells, int cols, int rows, const Canvas& canvas,
+                                    const SymbolStyle& style, SymbolColours colours) {
+  const Glyphs glyphs(style);
+  std::array<std::string, Canvas::colors> fg;
+  for (int i = 0; i < Canvas::colors; ++i) fg[i] = sgr(static_cast<Color>(i), colours, false);
+  const std::string bg = sgr(canvas.shown_as(0), colours, true);
+  std::vector<std::string> out(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) {
+    std::string& line = out[static_cast<std::size_t>(r)];
+    line.reserve(static_cast<std::size_t>(cols) * 3 + 32);
+    line += bg;
+    int shown = -1;
+    for (int c = 0; c < cols; ++c) {
+      const Cell& cell = cells[static_cast<std::size_t>(r) * cols + c];
+      if (cell.kind != Kind::empty) {
+        const Color colour = canvas.shown_as(cell.color);
+        if (colour != shown) line += fg[colour];
+        shown = colour;
+      }
+      glyphs.append(line, cell);
+    }
+    line += sequences::reset_colours;
   }
   return out;
 }
 
 }  // namespace
 
-std::vector<std::string> symbol_rows(const Canvas& canvas, int cols, int rows, SymbolSet set,
-                                     SymbolColours colours) {
-  // The program traps arithmetic faults, and chafa's worker threads take the control word they
-  // are created with: they must be created, like every call, with the traps off.
-  console::FpFaultsPaused quiet;
-  std::string reason;
-  const Chafa* chafa = load_chafa(reason);
-  if (chafa == nullptr)
-    throw Error(console::message(console::Message::library_not_loaded, console::program_name(),
-                                 "libchafa", reason.c_str()));
-  if (cols <= 0 || rows <= 0) return {};
-
-  const PixelSize grid = sub_cells(set);
-  const Canvas scaled =
-      scale_picture(scale_picture(canvas, {cols * grid.width, rows * grid.height}),
-                    {cols * cell_pixels, rows * cell_pixels});
-  const std::vector<std::uint32_t> pixels = rgba(scaled);
-
-  ChafaCanvasConfig* config = chafa->config_new();
-  chafa->set_geometry(config, cols, rows);
-  chafa->set_cell_geometry(config, cell_pixels, cell_pixels);
-  chafa->set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
-  chafa->set_canvas_mode(config, canvas_mode(colours));
-  chafa->set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-  chafa->set_preprocessing_enabled(config, FALSE);  // no contrast stretch of the 16 colours
-  // The median takes a colour that is in the cell; the average would mix them.
-  chafa->set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
-  chafa->set_color_space(config, CHAFA_COLOR_SPACE_RGB);
-  // Attributes carried from cell to cell, but no skipped cells (cursor movement) and no repeats
-  // (REP, which not every terminal has).
-  chafa->set_optimizations(config, CHAFA_OPTIMIZATION_REUSE_ATTRIBUTES);
-  ChafaSymbolMap* map = chafa->symbol_map_new();
-  chafa->add_by_tags(map, tags(set));
-  // Wide and ambiguous-width symbols would shift the cells after them.
-  chafa->remove_by_tags(
-      map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_AMBIGUOUS));
-  chafa->set_symbol_map(config, map);  // the config keeps its own copy
-  chafa->symbol_map_unref(map);
-
-  ChafaCanvas* chafa_canvas = chafa->canvas_new(config);
-  chafa->config_unref(config);
-  chafa->draw_all_pixels(chafa_canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED,
-                         reinterpret_cast<const guint8*>(pixels.data()), scaled.width(),
-                         scaled.height(), scaled.width() * 4);
-  // The fallback term info knows every sequence; which ones are used is our choice above, not
-  // the environment's.
-  ChafaTermInfo* info = chafa->term_db_get_fallback_info(chafa->term_db_get_default());
-  GString* printed = chafa->print(chafa_canvas, info);
-  chafa->term_info_unref(info);
-  chafa->canvas_unref(chafa_canvas);
-  const std::string_view text(printed->str, printed->len);
-
-  // chafa ends every row in a reset and puts a bare line feed between rows.
-  std::vector<std::string> out;
-  out.reserve(static_cast<std::size_t>(rows));
-  for (std::size_t at = 0; at <= text.size();) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string row(text.substr(at, end - at));
-    if (!row.ends_with("\x1b[0m")) row += "\x1b[0m";
-    out.push_back(std::move(row));
-    at = end + 1;
+SymbolStyle symbol_style(const std::string& charset, bool linux_console) {
+  SymbolStyle s;
+  if (!linux_console && can_encode_all({"⠀", "⣿", "⡇"}, charset, false)) {
+    s.set = SymbolSet::braille;
+  } else if (can_encode_all({"▀", "▄", "█"}, charset, linux_console)) {
+    s.set = SymbolSet::block;
+    s.side_halves = can_encode_all({"▌", "▐"}, charset, linux_console);
   }
-  chafa->string_free(printed, TRUE);
-  return out;
+  s.box_lines = can_encode_all({"─", "│", "┼"}, charset, linux_console);
+  return s;
+}
+
+std::vector<std::string> symbol_rows(const Canvas& canvas, int cols, int rows, const SymbolStyle& style,
+                                     SymbolColours colours) {
+  if (cols <= 0 || rows <= 0) return {};
+  DotLayer layer(cols, rows, dots_per_cell(style.set));
+  light_pixels(layer, canvas);
+  std::vector<Cell> cells(static_cast<std::size_t>(cols) * rows);
+  put_dots(cells, layer);
+  return write_rows(cells, cols, rows, canvas, style, colours);
+}
+
+std::vector<std::string> symbol_rows(const Picture& picture, int cols, int rows, const SymbolStyle& style,
+                                     SymbolColours colours) {
+  if (cols <= 0 || rows <= 0) return {};
+  const Canvas& canvas = picture.canvas;
+  const CellMap map{cols, rows, {canvas.width(), canvas.height()}};
+  const PixelSize per_cell = dots_per_cell(style.set);
+  std::vector<Cell> cells(static_cast<std::size_t>(cols) * rows);
+  const auto at = [&](int row, int col) -> Cell& { return cells[static_cast<std::size_t>(row) * cols + col]; };
+
+  Reading reading;
+  if (picture.sketch != nullptr) {
+    reading = read_sketch(*picture.sketch, map);
+    // What is not an axis, a tick, an arrowhead, a mark or a point: dots, under everything.
+    const Sketch& sketch = *picture.sketch;
+    if (sketch.rest || !reading.other_lines.empty() || !reading.other_circles.empty()) {
+      Canvas rest = sketch.rest ? *sketch.rest : Canvas(canvas.width(), canvas.height());
+      for (const Sketch::Line& l : reading.other_lines) draw_line(rest, l.from, l.to, Pen{l.color});
+      for (const Sketch::Circle& c : reading.other_circles) draw_circle(rest, c.centre, c.radius, c.color, 1);
+      DotLayer layer(cols, rows, per_cell);
+      light_pixels(layer, rest);
+      put_dots(cells, layer);
+    }
+  } else {  // without shapes, every pixel as dots; the labels still as text
+    DotLayer layer(cols, rows, per_cell);
+    light_pixels(layer, canvas);
+    put_dots(cells, layer);
+  }
+
+  // The axes, one row and one column, crossing where they meet; the ticks and arrowheads on them.
+  if (reading.x_axis.present)
+    for (int c = reading.x_axis.first; c <= reading.x_axis.last; ++c)
+      at(reading.x_axis.at, c) = {Kind::hline, 0, reading.x_axis.color};
+  if (reading.y_axis.present)
+    for (int r = reading.y_axis.first; r <= reading.y_axis.last; ++r) {
+      Cell& cell = at(r, reading.y_axis.at);
+      const bool crossing = cell.kind == Kind::hline;
+      cell = {crossing ? Kind::cross : Kind::vline, 0, reading.y_axis.color};
+    }
+  for (const auto* ticks : {&reading.x_ticks, &reading.y_ticks})
+    for (const Reading::Placed& t : *ticks) at(t.row, t.col) = {Kind::tick, 0, t.color};
+
+  if (picture.labels != nullptr) place_labels(cells, *picture.labels, map, reading);
+
+  // The curve over all of these, then the marks on it.
+  if (picture.sketch != nullptr && !picture.sketch->points.empty()) {
+    DotLayer curve(cols, rows, per_cell);
+    light_curve(curve, picture.sketch->points, map.picture);
+    put_dots(cells, curve);
+  }
+  place_marks(cells, reading.marks, map);
+  // The arrowheads last: a cell of its own at each axis's end, whatever passes there.
+  for (const Reading::Placed& a : reading.arrows)
+    at(a.row, a.col) = {Kind::arrow, static_cast<std::uint8_t>(a.c), a.color};
+  return write_rows(cells, cols, rows, canvas, style, colours);
 }
 
 }  // namespace graphics
-
-#else
-
-namespace graphics {
-
-std::vector<std::string> symbol_rows(const Canvas&, int, int, SymbolSet, SymbolColours) {
-  throw Error(console::message(console::Message::library_not_loaded, console::program_name(),
-                               "libchafa", "built without libchafa-dev"));
-}
-
-}  // namespace graphics
-
-#endif

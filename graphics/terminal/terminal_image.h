@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "output.h"
 
 namespace graphics {
 
@@ -38,23 +39,48 @@ std::string iterm_image(const Canvas& canvas);
 
 /* ===== Symbols in character cells ===== */
 
-// block: block elements, the picture shown in quadrants (2x2 per cell); braille: its 2x4 dots;
-// ascii: the printable characters 0x20..0x7e, matched to 2x4 per cell.
+// braille: the 2x4 dots of U+2800..U+28FF; block: half blocks (2x2 per cell where the charset
+// has the side halves too); ascii: strokes of printable ASCII matched to 2x4 dots.
 enum class SymbolSet { block, braille, ascii };
 // direct: 24-bit SGR colours; indexed_256: the 256-colour cube and grey ramp (16..255);
 // indexed_16: the 16 ANSI colours.
 enum class SymbolColours { direct, indexed_256, indexed_16 };
 
-// The canvas drawn with symbols in cols x rows cells through libchafa: one string per row of
-// cells, each with its own SGR colour sequences and ending in a reset (ESC [ 0 m), with no cursor
+// The characters the symbols are drawn with.
+struct SymbolStyle {
+  SymbolSet set = SymbolSet::ascii;
+  bool side_halves = false;  // the block set's left and right halves
+  bool box_lines = false;    // the axes in box-drawing lines rather than - | +
+};
+
+// What a character set can show, by asking its conversion (iconv) whether each character goes
+// there and back: braille, else half blocks, else ASCII, and box-drawing lines where it has
+// them. On the Linux console (linux_console), only what its default font has as well: the IBM
+// PC's characters (CP437), so half blocks and lines but no braille and no quadrants.
+SymbolStyle symbol_style(const std::string& charset, bool linux_console);
+
+// The picture drawn with symbols in cols x rows cells: one string per row of cells (UTF-8;
+// the caller converts it to the terminal's charset), each with its own SGR colour sequences,
+// the picture's background behind every cell, and ending in a reset (ESC [ 0 m), with no cursor
 // movement and no line ends, so that the caller can place every row itself. Direct colour uses
 // the palette's exact RGB; 16 colours the standard ANSI index of each colour; 256 colours the
 // nearest entry of the 6x6x6 cube or the grey ramp, which unlike 0..15 look the same in every
-// terminal whatever its theme (terminal_colour gives the same indices). The canvas is scaled
-// with scale_picture to the set's grid, so that one-pixel lines light every cell they cross. No
-// rows for cols or rows of 0 or less.
-// Throws Error (output.h) when libchafa cannot be loaded.
-std::vector<std::string> symbol_rows(const Canvas& canvas, int cols, int rows, SymbolSet set,
+// terminal whatever its theme (terminal_colour gives the same indices). No rows for cols or
+// rows of 0 or less. Memory grows with the cells only, not with what was drawn.
+//
+// With the picture's shapes (Picture::sketch), each kind is drawn as what it is: a line across
+// or down at least half the picture is an axis, one row or column of line characters; a short
+// line across an axis a tick (+); one leaving an axis's end its arrowhead (> < ^ v); a small
+// circle a mark (o), over the curve, left out within two cells of the one before; the labels
+// (Picture::labels) as text, on the row of their middle or below the x axis where that is the
+// axis's row, each from the column of its first letter, left out where it would run off the
+// picture or into the one before; the pixels set one by one a curve, its columns joined, over
+// the axes and labels. Anything else, and a picture without shapes, is drawn as dots lit where
+// any pixel under them is lit.
+std::vector<std::string> symbol_rows(const Picture& picture, int cols, int rows, const SymbolStyle& style,
+                                     SymbolColours colours);
+// The canvas alone, every pixel as dots.
+std::vector<std::string> symbol_rows(const Canvas& canvas, int cols, int rows, const SymbolStyle& style,
                                      SymbolColours colours);
 
 // The colour index that symbol rows use for a standard colour (0..15): its ANSI index for

@@ -64,9 +64,23 @@ void on_resize(int) { must_redraw = 1; }
 
 /* ===== Symbols ===== */
 
-// Braille and block symbols need a character set that has them; ASCII is everywhere.
-SymbolSet symbol_set() {
-  return console::terminal_charset() == "UTF-8" ? SymbolSet::block : SymbolSet::ascii;
+// The character set the symbols are written in: the terminal's, except in the C locale, which
+// promises ASCII only (the dialogue's Cyrillic goes out in UTF-8 there, as nothing else could
+// show it, but symbols need not take that chance).
+std::string symbol_charset() {
+  const std::string& charset = console::terminal_charset();
+  if (charset != "UTF-8") return charset;
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v == nullptr || *v == 0) continue;
+    return std::strcmp(v, "C") == 0 || std::strcmp(v, "POSIX") == 0 ? "ANSI_X3.4-1968" : charset;
+  }
+  return "ANSI_X3.4-1968";
+}
+
+bool linux_console() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::strncmp(term, "linux", 5) == 0;
 }
 
 SymbolColours symbol_colours() {
@@ -78,67 +92,17 @@ SymbolColours symbol_colours() {
   return SymbolColours::indexed_16;
 }
 
-// The SGR for a standard colour in the symbols' colour mode.
-std::string sgr(Color standard, SymbolColours colours, bool background) {
-  if (colours == SymbolColours::direct) {
-    const Rgb c = standard_palette[standard & 15];
-    return sequences::direct(c.r, c.g, c.b, background);
-  }
-  const int index = terminal_colour(standard, colours);
-  return colours == SymbolColours::indexed_16 ? sequences::ansi_16(index, background)
-                                              : sequences::indexed_256(index, background);
-}
-
-// The labels as characters on the picture's cells: later ones over earlier ones, as outtextxy
-// drew them, each cut at the picture's right edge; then written as runs of one colour.
-std::string labels_as_text(const Picture& picture, const Placement& place, SymbolColours colours) {
-  if (picture.labels == nullptr || picture.labels->empty() || place.cols <= 0) return {};
-  struct Char {
-    char c = 0;
-    Color color = 0;
-  };
-  std::vector<Char> grid(static_cast<std::size_t>(place.cols) * place.rows);
-  for (const Label& label : *picture.labels) {
-    const int middle = label.at.y + label.height / 2;
-    if (label.at.x >= screen_size.width || middle < 0 || middle >= screen_size.height) continue;
-    const int row = cell_at(place, screen_size, {0, middle}).row - place.top;
-    // The column of the first letter, left of the picture for a text that starts off it.
-    const long long x = label.at.x;
-    const long long first = (x * place.cols - (x < 0 ? screen_size.width - 1 : 0)) / screen_size.width;
-    for (std::size_t k = 0; k < label.text.size(); ++k) {
-      const long long col = first + static_cast<long long>(k);
-      if (col >= place.cols) break;  // cut at the right edge, never wrapped
-      if (col < 0) continue;
-      grid[static_cast<std::size_t>(row) * place.cols + static_cast<std::size_t>(col)] = {label.text[k], label.color};
-    }
-  }
-  const Color background = picture.canvas.shown_as(0);
-  std::string out;
-  for (int row = 0; row < place.rows; ++row) {
-    int shown_color = -1;
-    for (int col = 0; col < place.cols; ++col) {
-      const Char& ch = grid[static_cast<std::size_t>(row) * place.cols + col];
-      if (ch.c == 0) {
-        shown_color = -1;
-        continue;
-      }
-      const Color color = picture.canvas.shown_as(ch.color);
-      if (shown_color < 0) out += sequences::move_to(place.top + row, place.left + col);
-      if (shown_color != color) out += sgr(color, colours, false) + sgr(background, colours, true);
-      shown_color = color;
-      out += ch.c;
-    }
-  }
-  if (!out.empty()) out += sequences::reset_colours;
-  return out;
-}
-
 /* ===== The output ===== */
 
 class TerminalScreen final : public Output {
  public:
   TerminalScreen(TerminalMethod method, const TerminalFacts& facts, std::unique_ptr<console::RawKeys> raw)
-      : method_(method), facts_(facts), set_(symbol_set()), colours_(symbol_colours()), raw_(std::move(raw)) {
+      : method_(method),
+        facts_(facts),
+        charset_(symbol_charset()),
+        style_(symbol_style(charset_, linux_console())),
+        colours_(symbol_colours()),
+        raw_(std::move(raw)) {
     struct sigaction act {};
     act.sa_handler = on_resize;
     sigemptyset(&act.sa_mask);
@@ -166,18 +130,6 @@ class TerminalScreen final : public Output {
     kitty_images = 0;
   }
 
-  // Symbols drawn once in a corner and cleared away: false, with the reason, when the symbols'
-  // library cannot be loaded.
-  static bool symbols_work(std::string& why_not) {
-    try {
-      symbol_rows(Canvas(8, 8), 1, 1, symbol_set(), SymbolColours::indexed_16);
-      return true;
-    } catch (const Error& e) {
-      why_not = e.what();
-      return false;
-    }
-  }
-
  private:
   void draw(const Picture& picture) {
     must_redraw = 0;
@@ -190,10 +142,11 @@ class TerminalScreen final : public Output {
     out += sequences::clear_screen;
     if (method_ == TerminalMethod::symbols) {
       const Placement place = fit_symbols(size, screen_size);
-      const std::vector<std::string> rows = symbol_rows(picture.canvas, place.cols, place.rows, set_, colours_);
+      std::string cells;
+      const std::vector<std::string> rows = symbol_rows(picture, place.cols, place.rows, style_, colours_);
       for (std::size_t r = 0; r < rows.size(); ++r)
-        out += sequences::move_to(place.top + static_cast<int>(r), place.left) + rows[r];
-      out += labels_as_text(picture, place, colours_);
+        cells += sequences::move_to(place.top + static_cast<int>(r), place.left) + rows[r];
+      out += charset_ == "UTF-8" ? cells : console::to_charset(cells, charset_);
     } else {
       if (size.cell.width <= 0 || size.cell.height <= 0) size.cell = usual_cell;
       const Placement place = fit_pixels(size, screen_size);
@@ -211,7 +164,8 @@ class TerminalScreen final : public Output {
 
   TerminalMethod method_;
   TerminalFacts facts_;
-  SymbolSet set_;
+  std::string charset_;
+  SymbolStyle style_;
   SymbolColours colours_;
   // Raw mode for the whole time the picture shows, from the probe on: the terminal's replies,
   // however late or long, are never echoed, nor held back for a line that never ends.
@@ -222,7 +176,7 @@ class TerminalScreen final : public Output {
 
 }  // namespace
 
-std::unique_ptr<Output> open_terminal(std::optional<TerminalMethod> forced, std::string& why_not) {
+std::unique_ptr<Output> open_terminal(std::optional<TerminalMethod> forced, std::string& /*why_not*/) {
   console::flush();
   // Held first: a signal between the two finds the main screen, where leaving it does no harm.
   console::hold_terminal(screen_change);
@@ -234,11 +188,6 @@ std::unique_ptr<Output> open_terminal(std::optional<TerminalMethod> forced, std:
     const TerminalMethod method = forced ? *forced : choose_method(facts);
     kitty_images = method == TerminalMethod::kitty;
     console::write_terminal(std::string(sequences::clear_screen));
-    if (method == TerminalMethod::symbols && !TerminalScreen::symbols_work(why_not)) {
-      raw.reset();
-      console::release_terminal(screen_change);
-      return nullptr;
-    }
     return std::make_unique<TerminalScreen>(method, facts, std::move(raw));
   } catch (...) {  // no output: the screen goes back as it came (a lack of memory, say)
     console::release_terminal(screen_change);

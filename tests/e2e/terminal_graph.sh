@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # tabgraph's graph in real terminals, with the symmetric case's dialogue:
 #   tmux   (symbols) on a tmux server of its own: the alternate screen is on while the graph is
-#          shown, nothing scrolls, the table is back after the key and stty -g is as before;
+#          shown, which reads as a plot (one x-axis row with its arrowhead and the labels below
+#          it, one y-axis column, a braille curve), nothing scrolls, the table is back after the
+#          key and stty -g is as before;
 #   xterm  as a VT340 (sixel) on an Xvfb display of its own: a screenshot shows the yellow curve
 #          and the white axes as sixel shows them (85 is carried as 33%, shown as 84), the table
 #          is back after the key and stty -g is as before.
@@ -54,6 +56,34 @@ case $case_name in
     [ "$(pane '#{cursor_flag}')" = 0 ] || fail "the cursor is shown on the graph"
     stty -a -F "$(pane '#{pane_tty}')" | grep -qE -- '-icanon .*-echo ' || fail "no raw mode at the graph's key wait"
     graph=$(screen)
+    # As a plot: one row of axis line ending in its arrowhead, with the labels on the row below
+    # it; one column of axis line topped by its arrowhead; a curve in braille above the axis.
+    plot_faults=$(export LC_ALL=C.UTF-8  # the screen's characters counted as characters
+      mapfile -t lines <<<"$graph"
+      axis=-1 axis_rows=0
+      for i in "${!lines[@]}"; do
+        line=${lines[$i]} marks=${lines[$i]//[!─┼]/}
+        if [ ${#marks} -ge 40 ]; then axis=$i; axis_rows=$((axis_rows + 1)); fi
+      done
+      [ $axis_rows = 1 ] || { echo "$axis_rows rows of x axis"; exit; }
+      [[ ${lines[$axis]} =~ ─\>\ *$ ]] || echo "no arrowhead at the x axis's end"
+      [[ ${lines[$axis + 1]} =~ ^\ *-1\.00\ +-0\.50\ +0\.00\ +0\.50\ *$ ]] ||
+        echo "the labels are not on the row below the axis: ${lines[$axis + 1]}"
+      below=${lines[$axis + 2]} before=${below%%│*}
+      column=${#before}
+      [ "$before" != "$below" ] || { echo "no y axis below the labels"; exit; }
+      verticals=0 top=-1
+      for i in "${!lines[@]}"; do
+        c=${lines[$i]:$column:1}
+        [ "$c" = "│" ] && verticals=$((verticals + 1))
+        [ $top = -1 ] && [ "$c" != " " ] && [ -n "$c" ] && top=$i
+      done
+      [ $verticals -gt 30 ] || echo "the y axis is $verticals rows long"
+      [ "${lines[$top]:$column:1}" = "^" ] || echo "no arrowhead at the y axis's top"
+      # Braille is U+2800..U+28FF: E2 A0..A3 in UTF-8.
+      printf '%s\n' "${lines[@]:0:$axis}" | LC_ALL=C grep -q $'\xe2[\xa0-\xa3]' ||
+        echo "no braille curve above the axis")
+    [ -z "$plot_faults" ] || fail "$plot_faults"
     t send-keys -t g -l k
     wait_until test -s after || fail "tabgraph did not end after the key"
     [ "$(pane '#{alternate_on}')" = 0 ] || fail "the main screen is not back"

@@ -22,6 +22,9 @@ struct ScreenCell {
   bool reverse = false;
 };
 
+// A cell's character as UTF-8.
+std::string utf8(char32_t c);
+
 class VtermScreen {
  public:
   VtermScreen(int rows, int cols);

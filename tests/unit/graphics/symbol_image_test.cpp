@@ -18,8 +18,6 @@
 namespace graphics {
 namespace {
 
-#ifdef GRAPHICS_TEST_SYMBOLS
-
 Canvas golden() {
   return support::canvas_of(*support::read_png(TABGRAPH_GOLDEN));
 }
@@ -124,7 +122,7 @@ TEST(SymbolRows, OneSelfContainedRowOfTextAndColoursPerCellRow) {
   for (const Mode& m : modes)
     for (auto [cols, rows] : {std::pair{80, 30}, {37, 11}, {1, 1}, {100, 3}}) {
       const std::string at = m.name + " " + std::to_string(cols) + "x" + std::to_string(rows);
-      const std::vector<std::string> out = symbol_rows(picture, cols, rows, m.set, m.colours);
+      const std::vector<std::string> out = symbol_rows(picture, cols, rows, SymbolStyle{m.set}, m.colours);
       ASSERT_EQ(out.size(), static_cast<std::size_t>(rows)) << at;
       for (const std::string& row : out) {
         EXPECT_EQ(not_text_and_sgr(row), "") << at;
@@ -157,36 +155,42 @@ TEST(SymbolRows, OneSelfContainedRowOfTextAndColoursPerCellRow) {
 
 TEST(SymbolRows, AsciiSetGivesOnlyPrintableAscii) {
   for (SymbolColours colours : {SymbolColours::direct, SymbolColours::indexed_16})
-    for (const std::string& row : symbol_rows(golden(), 80, 30, SymbolSet::ascii, colours)) {
+    for (const std::string& row : symbol_rows(golden(), 80, 30, SymbolStyle{SymbolSet::ascii}, colours)) {
       const std::string text = without_sgr(row);
       EXPECT_EQ(text.size(), 80u);
       for (char c : text) ASSERT_TRUE(c >= 0x20 && c <= 0x7e) << static_cast<int>(c);
     }
 }
 
-// Sixteen bands, two cells wide each: every cell is one colour, shown exactly (direct), or as
-// the index terminal_colour gives.
+// Sixteen bands, two cells wide each: every cell of a band is drawn in the band's colour, and
+// every cell has the picture's background behind it, shown exactly (direct), or as the index
+// terminal_colour gives. The background's own band is left blank.
 TEST(SymbolRows, EachStandardColourAsItsOwnColourOrIndex) {
   Canvas bands(32 * 8, 2 * 8);
   for (int y = 0; y < bands.height(); ++y)
     for (int x = 0; x < bands.width(); ++x) bands.set(x, y, static_cast<Color>(x / 16));
   bands.show_as(3, 12);  // cyan shown as light red
+  bands.show_as(0, 1);   // the background shown as blue
+  const auto same = [](const support::CellColour& colour, Color shown, SymbolColours colours) {
+    const Rgb want = standard_palette[shown];
+    if (colours == SymbolColours::direct)
+      return colour.index < 0 && colour.r == want.r && colour.g == want.g && colour.b == want.b;
+    return colour.index == terminal_colour(shown, colours);
+  };
   for (SymbolSet set : {SymbolSet::block, SymbolSet::braille, SymbolSet::ascii})
     for (SymbolColours colours :
          {SymbolColours::direct, SymbolColours::indexed_256, SymbolColours::indexed_16}) {
       support::VtermScreen screen(4, 40);
-      place(screen, symbol_rows(bands, 32, 2, set, colours), 0, 0);
+      place(screen, symbol_rows(bands, 32, 2, SymbolStyle{set}, colours), 0, 0);
       for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 32; ++c) {
+          const support::ScreenCell cell = screen.cell(r, c);
           const Color shown = bands.shown_as(static_cast<Color>(c / 2));
-          const Rgb want = standard_palette[shown];
-          for (const support::CellColour& colour : visible(screen.cell(r, c))) {
-            if (colours == SymbolColours::direct)
-              EXPECT_TRUE(colour.index < 0 && colour.r == want.r && colour.g == want.g &&
-                          colour.b == want.b)
-                  << "cell " << c << ": " << colour.r << "," << colour.g << "," << colour.b;
-            else
-              EXPECT_EQ(colour.index, terminal_colour(shown, colours)) << "cell " << c;
+          EXPECT_TRUE(same(cell.bg, 1, colours)) << "background of cell " << c;
+          EXPECT_EQ(is_space(cell), c < 2) << "cell " << c;
+          if (c >= 2) {
+            EXPECT_TRUE(same(cell.fg, shown, colours))
+                << "cell " << c << ": " << cell.fg.index << " " << cell.fg.r << "," << cell.fg.g << "," << cell.fg.b;
           }
         }
     }
@@ -204,7 +208,7 @@ TEST(SymbolRows, OnePixelLinesLightEveryCellTheyCross) {
   };
   for (SymbolSet set : {SymbolSet::block, SymbolSet::braille, SymbolSet::ascii}) {
     support::VtermScreen screen(30, 80);
-    place(screen, symbol_rows(lines, 80, 30, set, SymbolColours::direct), 0, 0);
+    place(screen, symbol_rows(lines, 80, 30, SymbolStyle{set}, SymbolColours::direct), 0, 0);
     for (int c = 0; c < 80; ++c)
       EXPECT_TRUE(lit(screen.cell(15, c))) << "set " << static_cast<int>(set) << ", column " << c;
     for (int r = 0; r < 30; ++r)
@@ -214,31 +218,23 @@ TEST(SymbolRows, OnePixelLinesLightEveryCellTheyCross) {
 }
 
 TEST(SymbolRows, NoRowsForNoCells) {
-  EXPECT_TRUE(symbol_rows(golden(), 0, 30, SymbolSet::block, SymbolColours::direct).empty());
-  EXPECT_TRUE(symbol_rows(golden(), 80, -1, SymbolSet::block, SymbolColours::direct).empty());
+  EXPECT_TRUE(symbol_rows(golden(), 0, 30, SymbolStyle{SymbolSet::block}, SymbolColours::direct).empty());
+  EXPECT_TRUE(symbol_rows(golden(), 80, -1, SymbolStyle{SymbolSet::block}, SymbolColours::direct).empty());
 }
 
-// The programs run with arithmetic faults trapped; chafa and its worker threads must not trip
-// them, and the traps are on again afterwards.
+// The programs run with arithmetic faults trapped; drawing symbols must not trip them.
 void symbols_with_faults_trapped() {
   console::enable_fp_faults();
   const Canvas picture = golden();
-  for (const Mode& m : modes) symbol_rows(picture, 200, 60, m.set, m.colours);
+  for (const Mode& m : modes) symbol_rows(picture, 200, 60, SymbolStyle{m.set}, m.colours);
   std::exit(0);
 }
 
 TEST(SymbolRowsDeathTest, RunWithTheProgramsFaultTraps) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: chafa loaded in it first
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(symbols_with_faults_trapped(), ::testing::ExitedWithCode(0), "");
 }
 
-#else
-
-TEST(SymbolRows, WithoutLibchafaIsAnError) {
-  EXPECT_THROW(symbol_rows(Canvas(8, 8), 1, 1, SymbolSet::block, SymbolColours::direct), Error);
-}
-
-#endif
 
 }  // namespace
 }  // namespace graphics
