@@ -259,8 +259,7 @@ TEST(TabgraphHostileTerminal, HugeSizesAreCappedAndThePictureBounded) {
       {"3000 x 3000 cells of 100 pixels, in sixel", {}, {3000, 3000, 0, 0}, "\x1b[6;100;100t" + sixel_da, 80},
       {"cells of 400 pixels, in kitty's images", {}, {screen_rows, screen_cols, 0, 0}, "\x1b[6;400;400t" + sixel_da,
        80, true},
-      // Symbols at the cap of 1000 x 1000 cells cost what the symbols' drawing costs there.
-      {"3000 x 3000 cells, in symbols", {"TABGRAPH_OUTPUT=symbols"}, {3000, 3000, 0, 0}, sixel_da, 400},
+      {"3000 x 3000 cells, in symbols", {"TABGRAPH_OUTPUT=symbols"}, {3000, 3000, 0, 0}, sixel_da, 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
