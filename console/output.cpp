@@ -31,6 +31,8 @@ bool failing = false;
 
 void flush_sink(Sink& s) {
   if (s.buf.empty()) return;
+  if (s.tty < 0) s.tty = isatty(s.fd);
+  if (s.tty) detail::note_shown(s.buf);
   if (!detail::write_all(s.fd, s.buf.data(), s.buf.size())) {
     int e = errno;
     s.buf.clear();
@@ -105,6 +107,8 @@ void write_err(std::string_view utf8) {
   flush();
   std::string encoded;
   detail::append_for_terminal(encoded, utf8);
+  static const bool tty = isatty(STDERR_FILENO);
+  if (tty) detail::note_shown(encoded);
   detail::write_all(STDERR_FILENO, encoded.data(), encoded.size());
 }
 

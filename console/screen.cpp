@@ -2,7 +2,7 @@
 // gets them; a pipe or a file receives nothing.
 #include <unistd.h>
 
-#include "console.h"
+#include "internal.h"
 
 namespace console {
 
@@ -11,6 +11,7 @@ void clear_screen() {
   if (!tty) return;
   write_out("\x1b[H\x1b[2J");
   flush();
+  detail::forget_shown();  // an empty screen
 }
 
 }  // namespace console

@@ -13,8 +13,11 @@
 //                when the program continues, the question's last line and the text are shown
 //                again, and the reader gets the text before the rest of the answer.
 // ISIG stays on, so Ctrl-C and Ctrl-Z still reach the program.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -96,13 +99,78 @@ void on_stop(int) {
 
 // A signal that ends the program: the terminal is put back and the signal's own action follows
 // once the handler returns (it is blocked until then).
+volatile sig_atomic_t ending = 0;
+
 void on_end(int sig) {
   const int saved_errno = errno;
+  ending = 1;
   drop_typed();
   undo_all();
   remove_handlers();
   raise(sig);
+  ending = 0;  // only where the signal's own action let the program go on
   errno = saved_errno;
+}
+
+/* ===== The restore while a signal ends the program ===== */
+
+// How long after the first restoring write the terminal may take to accept the bytes.
+constexpr long restore_ms = 200;
+volatile sig_atomic_t output_released = 0;
+int restore_fd = -1;  // standard output opened again without blocking, or standard output itself
+struct timespec restore_deadline;
+
+long ms_left() noexcept {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (restore_deadline.tv_sec - now.tv_sec) * 1000 + (restore_deadline.tv_nsec - now.tv_nsec) / 1000000;
+}
+
+// Frees the way to the terminal: the output still queued is thrown away, and output stopped by
+// XOFF is started again (the line discipline starts it when IXON is turned off). The settings are
+// left as they were.
+void release_output() noexcept {
+  tcflush(STDOUT_FILENO, TCOFLUSH);
+  struct termios mode;
+  if (tcgetattr(STDOUT_FILENO, &mode) == 0 && (mode.c_iflag & IXON)) {
+    struct termios no_flow = mode;
+    no_flow.c_iflag &= static_cast<tcflag_t>(~IXON);
+    tcsetattr(STDOUT_FILENO, TCSANOW, &no_flow);
+    tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
+  }
+  clock_gettime(CLOCK_MONOTONIC, &restore_deadline);
+  restore_deadline.tv_sec += restore_ms / 1000;
+  restore_deadline.tv_nsec += restore_ms % 1000 * 1000000;
+  if (restore_deadline.tv_nsec >= 1000000000) {
+    restore_deadline.tv_sec += 1;
+    restore_deadline.tv_nsec -= 1000000000;
+  }
+  // A descriptor of its own, so that the flag is not set on the one the shell shares.
+  restore_fd = ::open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+// Writes without blocking until the deadline; what the terminal has not taken by then is dropped.
+void write_for_a_moment(const char* data, std::size_t size) noexcept {
+  const int fd = restore_fd >= 0 ? restore_fd : STDOUT_FILENO;
+  int flags = -1;
+  if (restore_fd < 0) {
+    flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+  }
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    const long left = ms_left();
+    if (n == 0 || errno != EAGAIN || left <= 0) break;
+    struct pollfd ready {fd, POLLOUT, 0};
+    poll(&ready, 1, static_cast<int>(left));
+  }
+  if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags);
 }
 
 /* ===== The key wait's raw mode ===== */
@@ -202,6 +270,20 @@ void release_terminal(const TerminalChange& change) {
     return;
   }
 }
+
+void write_restore(const char* bytes, std::size_t size) noexcept {
+  if (!ending) {
+    detail::write_all(STDOUT_FILENO, bytes, size);
+    return;
+  }
+  if (!output_released) {
+    output_released = 1;
+    release_output();
+  }
+  write_for_a_moment(bytes, size);
+}
+
+bool ending_by_signal() noexcept { return ending != 0; }
 
 namespace detail {
 

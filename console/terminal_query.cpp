@@ -13,10 +13,8 @@
 
 namespace console {
 
-namespace {
+namespace detail {
 
-// Standard input and output are the same terminal: the replies to what is written come back
-// where they are read. With two terminals they would be left in the other one, as typed text.
 bool one_terminal() {
   struct stat in {}, out {};
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && fstat(STDIN_FILENO, &in) == 0 &&
@@ -24,22 +22,18 @@ bool one_terminal() {
          in.st_rdev == out.st_rdev;
 }
 
-}  // namespace
-
-TerminalReplies query_terminal(std::string_view queries, int timeout_ms) {
-  TerminalReplies out;
-  if (!one_terminal()) return out;
+bool ask_terminal(std::string_view queries, int timeout_ms, std::vector<std::string>& replies) {
   flush();
   // Raw mode is set without throwing away what is queued (TCSANOW): keys typed ahead stay.
   RawKeys raw;
-  detail::ReplyScanner& scanner = detail::key_scanner();
+  ReplyScanner& scanner = key_scanner();
   scanner.take_replies();  // late replies to an earlier question
   const unsigned attributes = scanner.attributes_replies();
-  const long long until = detail::now_ms() + timeout_ms;
+  const long long until = now_ms() + timeout_ms;
   scanner.await_replies(true);
-  if (!detail::write_all(STDOUT_FILENO, queries.data(), queries.size())) return out;
+  if (!write_all(STDOUT_FILENO, queries.data(), queries.size())) return false;
   while (scanner.attributes_replies() == attributes) {
-    const long long now = detail::now_ms();
+    const long long now = now_ms();
     if (now >= until) break;
     long long wait = until - now;
     if (!scanner.idle()) wait = std::min(wait, std::max(scanner.deadline() - now, 0LL));
@@ -48,17 +42,25 @@ TerminalReplies query_terminal(std::string_view queries, int timeout_ms) {
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) break;
     if (ready == 0) {
-      scanner.expire(detail::now_ms());
+      scanner.expire(now_ms());
       continue;
     }
     char buf[4096];
     const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // the terminal is gone
-    scanner.feed(std::string_view(buf, static_cast<std::size_t>(n)), detail::now_ms());
+    scanner.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_ms());
   }
-  out.answered = scanner.attributes_replies() != attributes;
-  out.replies = scanner.take_replies();
+  replies = scanner.take_replies();
+  return scanner.attributes_replies() != attributes;
+}
+
+}  // namespace detail
+
+TerminalReplies query_terminal(std::string_view queries, int timeout_ms) {
+  TerminalReplies out;
+  if (!detail::one_terminal()) return out;
+  out.answered = detail::ask_terminal(queries, timeout_ms, out.replies);
   return out;
 }
 

@@ -1,7 +1,10 @@
 // Telling the terminal's replies apart from typed keys in the bytes read from it. The replies
-// are those the graphics screen asks for (terminal_query.cpp); a key never sends any of them:
+// are those the graphics screen asks for (terminal_query.cpp, cursor_position.cpp); a key never
+// sends any of them:
 //   CSI ? ... c     primary device attributes (DA1); any CSI with a private marker (? > = <)
 //   CSI ... t       window and cell sizes
+//   CSI ... R       the cursor's position (while replies are awaited: F3 with a modifier sends
+//                   the same shape)
 //   DCS ... ST      the terminal's name and version (XTVERSION)
 //   APC ... ST      the kitty graphics protocol's answer
 //   OSC ... ST/BEL  (asked for by nobody here, but never a key either)
@@ -166,7 +169,9 @@ void ReplyScanner::finish_csi() {
   // sequence_ is ESC [ parameters final, the final byte stored last unless it overflowed.
   const char final_byte = sequence_.back();
   const bool marked = sequence_.size() > 3 && sequence_[2] >= '<' && sequence_[2] <= '?';
-  if (!overflow_ && !marked && final_byte != 't' && final_byte != 'c') {
+  // A cursor position report ends like a modified F3 (CSI 1 ; 2 R): a reply only when asked for.
+  const bool report = final_byte == 'R' && awaiting_;
+  if (!overflow_ && !marked && !report && final_byte != 't' && final_byte != 'c') {
     add_key(sequence_);
     sequence_.clear();
     state_ = State::ground;

@@ -1,6 +1,8 @@
 // Text files of the current folder: numbers read from one, a result written to another so that it
 // is the old file or the whole new one, whatever happens meanwhile.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -102,6 +104,8 @@ std::string folder_of(const std::string& name) {
   return slash == 0 ? "/" : name.substr(0, slash);
 }
 
+std::string base_of(const std::string& name) { return name.substr(name.rfind('/') + 1); }
+
 // Gives the new file the old one's owner, as far as the user may, and its mode. Without an old
 // file the new one keeps the usual permissions that its creation gave it.
 void take_over(int fd, const struct stat* old) {
@@ -114,10 +118,20 @@ void take_over(int fd, const struct stat* old) {
   fchmod(fd, old->st_mode & 07777);
 }
 
-// name.XXXXXX with six random letters and digits.
+/* ===== Temporary names ===== */
+
+// A file that has the new bytes before it is renamed over the old one is named
+// .<name>.tmp.XXXXXX in the same folder, with six random letters and digits: hidden, and not a
+// name that anything else gives. While the name exists, the writer holds an exclusive lock
+// (flock) on the file; only SIGKILL (or the machine stopping) can leave it, unlocked, behind,
+// and the next write of the same file removes it.
+constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t random_letters = 6;
+
+std::string temporary_prefix(const std::string& base) { return "." + base + ".tmp."; }
+
 std::string temporary_name(const std::string& name) {
-  constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char random[6] = {};
+  unsigned char random[random_letters] = {};
   if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -126,9 +140,46 @@ std::string temporary_name(const std::string& name) {
     for (std::size_t k = 0; k < sizeof random; ++k)
       random[k] = static_cast<unsigned char>(mixed >> (5 * k));
   }
-  std::string temp = name + ".";
+  const std::size_t slash = name.rfind('/');
+  std::string temp = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  temp += temporary_prefix(base_of(name));
   for (unsigned char r : random) temp += letters[r % (sizeof letters - 1)];
   return temp;
+}
+
+bool is_temporary_of(std::string_view entry, const std::string& prefix) {
+  if (entry.size() != prefix.size() + random_letters || entry.substr(0, prefix.size()) != prefix) return false;
+  for (char c : entry.substr(prefix.size()))
+    if (std::strchr(letters, c) == nullptr || c == '\0') return false;
+  return true;
+}
+
+// Removes the temporary files of the name that a killed writer left in its folder: only names of
+// that pattern, only regular files with no other link, only when no writer holds their lock, and
+// only the file that was checked (the name must still be it).
+void remove_stale_temporaries(const std::string& name) {
+  const int dir_fd = ::open(folder_of(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) return;
+  DIR* dir = fdopendir(dir_fd);
+  if (dir == nullptr) {
+    ::close(dir_fd);
+    return;
+  }
+  const std::string prefix = temporary_prefix(base_of(name));
+  while (const struct dirent* entry = readdir(dir)) {
+    if (!is_temporary_of(entry->d_name, prefix)) continue;
+    constexpr int how = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = openat(dir_fd, entry->d_name, O_RDONLY | how);
+    if (fd < 0 && errno == EACCES) fd = openat(dir_fd, entry->d_name, O_WRONLY | how);  // a write-only mode
+    if (fd < 0) continue;
+    struct stat st, named;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(dir_fd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
+        named.st_ino == st.st_ino)
+      unlinkat(dir_fd, entry->d_name, 0);
+    ::close(fd);
+  }
+  closedir(dir);
 }
 
 // Links the open file under the name: 0, or errno. Through /proc for any user, or straight from
@@ -154,6 +205,9 @@ int write_unnamed(const std::string& name, std::string_view bytes, const struct 
   }
   take_over(fd, old);
   int result = detail::write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0 ? 0 : errno;
+  // Locked before it can have a temporary name: the name is then never taken for a stale one.
+  // A file system without locks has no stale files removed either.
+  if (result == 0) flock(fd, LOCK_EX);
   if (result == 0) {
     // A free name is taken at once. Over an existing file the new one goes under a temporary
     // name first and is renamed over it: a signal in between must not leave that name behind.
@@ -183,21 +237,43 @@ int write_through_temporary(const std::string& name, std::string_view bytes,
                             const struct stat* old) {
   // While the temporary file exists, a signal must not end the program and leave it behind.
   SignalsBlocked quiet;
-  std::string temp = name + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = temporary_name(name);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    // The lock, and then the name checked: a writer that removed stale files may have taken
+    // this one for one in the moment before the lock.
+    struct stat st, named;
+    const bool taken = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (taken || fstat(fd, &st) != 0 || lstat(temp.c_str(), &named) != 0 || st.st_dev != named.st_dev ||
+        st.st_ino != named.st_ino) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  if (fd < 0) return EEXIST;
   if (old != nullptr) {
     take_over(fd, old);
   } else {
-    // mkstemp makes the file private; a result file gets the usual permissions.
+    // The file was made private; a result file gets the usual permissions.
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
   }
   int result = write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0 ? 0 : errno;
+  // The lock is held through a second descriptor until the rename, so that the first one's
+  // close can still report a failed write before the old file is replaced.
+  const int lock_fd = dup(fd);
+  if (lock_fd < 0 && result == 0) result = errno;
   if (::close(fd) != 0 && result == 0) result = errno;
   if (result == 0 && std::rename(temp.c_str(), name.c_str()) != 0) result = errno;
   if (result != 0) ::unlink(temp.c_str());
+  if (lock_fd >= 0) ::close(lock_fd);
   return result;
 }
 
@@ -213,6 +289,7 @@ bool write_file(const std::string& name, std::string_view bytes, std::string& er
   } else if (replacing && faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) {
     result = errno;  // the folder may be writable, but the file is not the user's to replace
   } else {
+    remove_stale_temporaries(name);
     result = write_unnamed(name, bytes, replacing ? &old : nullptr);
     if (result == unnamed_not_supported)
       result = detail::write_through_temporary(name, bytes, replacing ? &old : nullptr);

@@ -20,6 +20,7 @@ bool TokenReader::fill() {
     ssize_t n = ::read(fd_, buf_, chunk);
     if (n >= 0 && fd_ == STDIN_FILENO)  // a stop may have kept part of a typed answer
       n = static_cast<ssize_t>(take_kept(buf_, static_cast<std::size_t>(n), sizeof buf_));
+    if (n > 0 && fd_ == STDIN_FILENO) note_read(fd_, std::string_view(buf_, static_cast<std::size_t>(n)));
     if (n > 0) {
       pos_ = 0;
       len_ = static_cast<std::size_t>(n);

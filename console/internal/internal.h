@@ -129,6 +129,23 @@ ReplyScanner& key_scanner();
 // Milliseconds of the steady clock, the scanner's time.
 long long now_ms();
 
+// Standard input and output are one terminal: the replies to what is written come back where
+// they are read. With two terminals they would be left in the other one, as typed text.
+bool one_terminal();
+// Writes the queries, the last of them the primary device attributes request, and reads the
+// replies (each a whole control sequence) until its reply or the time limit, counted from the
+// question whatever arrives meanwhile; keys typed meanwhile stay for the next key wait, and a
+// reply unfinished at the limit is finished or dropped there. True when the last reply came.
+bool ask_terminal(std::string_view queries, int timeout_ms, std::vector<std::string>& replies);
+
+/* ===== What the main screen shows ===== */
+
+// Bytes that reached the terminal's main screen: written to it, or read from it where it echoes
+// what is typed (note_read looks at the descriptor's echo). The screen clear forgets them.
+void note_shown(std::string_view bytes);
+void note_read(int fd, std::string_view bytes);
+void forget_shown();
+
 /* ===== Text files ===== */
 
 // How write_file replaces a file where the file system has no unnamed files: through a temporary

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "console.h"
@@ -28,24 +29,27 @@ constexpr PixelSize screen_size{Canvas::screen_width, Canvas::screen_height};
 constexpr PixelSize usual_cell{8, 16};
 // How often the key wait looks whether the picture must be drawn again.
 constexpr int redraw_check_ms = 100;
+// How long the terminal may take to say where its cursor is.
+constexpr int cursor_report_ms = 500;
 
 /* ===== The screen, held with the console ===== */
 
 volatile sig_atomic_t must_redraw = 0;
 volatile sig_atomic_t kitty_images = 0;  // kitty keeps images apart from the text: delete them
+volatile sig_atomic_t resized = 0;       // the window's size changed while the screen was held
+volatile sig_atomic_t lowest_rows = 0;   // the fewest rows it had meanwhile
 
-void write_text(const char* s) noexcept {
-  for (std::size_t n = std::strlen(s); n > 0;) {
-    const ssize_t k = ::write(STDOUT_FILENO, s, n);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return;
-    s += k;
-    n -= static_cast<std::size_t>(k);
-  }
+int rows_now() noexcept {
+  winsize window{};
+  return ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0 ? window.ws_row : 0;
 }
+
+void write_text(const char* s) noexcept { console::write_restore(s, std::strlen(s)); }
 
 // Both run in signal handlers too: write(2) and flags only.
 void leave_screen() noexcept {
+  // A signal may have cut a picture short, its output thrown away: its string is ended first.
+  if (console::ending_by_signal()) write_text(sequences::string_end);
   if (kitty_images) write_text(sequences::delete_kitty_images);
   write_text(sequences::reset_colours);
   write_text(sequences::show_cursor);
@@ -60,7 +64,30 @@ void enter_screen() noexcept {
 
 constexpr console::TerminalChange screen_change{leave_screen, enter_screen};
 
-void on_resize(int) { must_redraw = 1; }
+void on_resize(int) {
+  const int saved_errno = errno;
+  must_redraw = 1;
+  resized = 1;
+  const int rows = rows_now();
+  if (rows > 0 && rows < lowest_rows) lowest_rows = rows;
+  errno = saved_errno;
+}
+
+// Back on the main screen after a resize. xterm keeps its main screen's rows as they were, the
+// cursor among them, as long as the window stays as high as the cursor's row (the alternate
+// screen's cursor is kept home for that: xterm moves the main screen's rows up as far as that
+// cursor needs), and otherwise cuts the rows below the height, leaving the cursor on the bottom
+// row, where it stays when the window grows again; other terminals (tmux) move the rows up
+// themselves. A cursor on the lowest height's bottom row thus may have lost the rows that ended
+// there: the dialogue's last lines are drawn there again, ending on the cursor's row.
+void restore_main_screen() {
+  winsize window{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0) return;
+  const std::optional<console::CursorPosition> at = console::cursor_position(cursor_report_ms);
+  if (!at || at->row < lowest_rows || at->row > window.ws_row) return;
+  const std::string again = console::main_screen_again(at->row, window.ws_col);
+  if (!again.empty()) console::write_terminal(again);
+}
 
 /* ===== Symbols ===== */
 
@@ -106,6 +133,8 @@ class TerminalScreen final : public Output {
     struct sigaction act {};
     act.sa_handler = on_resize;
     sigemptyset(&act.sa_mask);
+    resized = 0;
+    lowest_rows = rows_now();
     sigaction(SIGWINCH, &act, &previous_resize_);
   }
   ~TerminalScreen() override { close(); }
@@ -128,6 +157,8 @@ class TerminalScreen final : public Output {
     raw_.reset();
     console::release_terminal(screen_change);
     kitty_images = 0;
+    if (resized) restore_main_screen();
+    resized = 0;
   }
 
  private:
@@ -159,6 +190,8 @@ class TerminalScreen final : public Output {
                                                   : iterm_image(scaled);
       }
     }
+    // The cursor home: see restore_main_screen.
+    out += sequences::cursor_home;
     console::write_terminal(out);
   }
 

@@ -55,6 +55,7 @@ TEST(ReplyScanner, EverySplitGivesTheSameKeysAndReplies) {
       {"a DA2 and a reply no one asked for", "\x1b[>41;379;0c\x1b[?1;2$y", true, "", {"\x1b[>41;379;0c", "\x1b[?1;2$y"}},
       {"a string cut by another sequence", "\x1bP>|XT\x1b[?62;4c", true, "", {"\x1b[?62;4c"}},
       {"a reply cancelled by CAN", "\x1b[?62\x18k", true, "k", {}},
+      {"the cursor's position, asked for", "\x1b[24;1R\x1b[?62c", true, "", {"\x1b[24;1R", "\x1b[?62c"}},
   };
   for (const Case& c : cases) {
     for (std::size_t at = 0; at <= c.bytes.size(); ++at) {
@@ -110,6 +111,9 @@ TEST(ReplyScanner, ALoneEscapeIsAKeyOnlyWhenNoReplyCanFollow) {
   EXPECT_EQ(s.attributes_replies(), 1u);
   s.expire(ReplyScanner::escape_ms);
   EXPECT_EQ(s.take_keys(), "\x1b");
+  // Nor is the shape of a cursor report a reply then: F3 with Shift sends it.
+  s.feed("\x1b[1;2R", 100);
+  EXPECT_EQ(s.take_keys(), "\x1b[1;2R");
 }
 
 TEST(ReplyScanner, WhatItHoldsStaysBoundedAgainstATerminalThatGoesOn) {
