@@ -305,20 +305,31 @@ SignalsBlocked::~SignalsBlocked() { sigprocmask(SIG_SETMASK, &before_, nullptr);
 
 }  // namespace detail
 
+int raw_depth = 0;  // RawKeys alive, the outermost holding the mode
+
 RawKeys::RawKeys() {
   struct termios probe;
   if (tcgetattr(STDIN_FILENO, &probe) != 0) return;
+  if (raw_depth > 0) {
+    ++raw_depth;
+    nested_ = true;
+    return;
+  }
   raw_fd = STDIN_FILENO;
   {
     detail::SignalsBlocked quiet;  // a signal now would find the change half made
     redo_raw();
     hold_terminal(raw_change);
   }
+  raw_depth = 1;
   held_ = true;
 }
 
 RawKeys::~RawKeys() {
-  if (held_) release_terminal(raw_change);
+  if (nested_) --raw_depth;
+  if (!held_) return;
+  release_terminal(raw_change);
+  raw_depth = 0;
 }
 
 namespace detail {

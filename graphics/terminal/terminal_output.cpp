@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "console.h"
 #include "rgb.h"
@@ -122,12 +123,13 @@ SymbolColours symbol_colours() {
 
 class TerminalScreen final : public Output {
  public:
-  TerminalScreen(TerminalMethod method, const TerminalFacts& facts)
+  TerminalScreen(TerminalMethod method, const TerminalFacts& facts, std::unique_ptr<console::RawKeys> raw)
       : method_(method),
         facts_(facts),
         charset_(symbol_charset()),
         style_(symbol_style(charset_, linux_console())),
-        colours_(symbol_colours()) {
+        colours_(symbol_colours()),
+        raw_(std::move(raw)) {
     struct sigaction act {};
     act.sa_handler = on_resize;
     sigemptyset(&act.sa_mask);
@@ -142,7 +144,6 @@ class TerminalScreen final : public Output {
   void show(const Picture& picture) override { draw(picture); }
 
   bool wait_key(const Picture& picture) override {
-    console::RawKeys raw;
     for (;;) {
       if (must_redraw) draw(picture);
       if (console::next_key(redraw_check_ms)) return true;
@@ -153,6 +154,7 @@ class TerminalScreen final : public Output {
     if (closed_) return;
     closed_ = true;
     sigaction(SIGWINCH, &previous_resize_, nullptr);
+    raw_.reset();
     console::release_terminal(screen_change);
     kitty_images = 0;
     if (resized) restore_main_screen();
@@ -198,6 +200,9 @@ class TerminalScreen final : public Output {
   std::string charset_;
   SymbolStyle style_;
   SymbolColours colours_;
+  // Raw mode for the whole time the picture shows, from the probe on: the terminal's replies,
+  // however late or long, are never echoed, nor held back for a line that never ends.
+  std::unique_ptr<console::RawKeys> raw_;
   struct sigaction previous_resize_ {};
   bool closed_ = false;
 };
@@ -209,12 +214,19 @@ std::unique_ptr<Output> open_terminal(std::optional<TerminalMethod> forced, std:
   // Held first: a signal between the two finds the main screen, where leaving it does no harm.
   console::hold_terminal(screen_change);
   enter_screen();
-  // On the alternate screen: a terminal that does not know a query may print its text.
-  const TerminalFacts& facts = probe_terminal();
-  const TerminalMethod method = forced ? *forced : choose_method(facts);
-  kitty_images = method == TerminalMethod::kitty;
-  console::write_terminal(std::string(sequences::clear_screen));
-  return std::make_unique<TerminalScreen>(method, facts);
+  try {
+    auto raw = std::make_unique<console::RawKeys>();
+    // On the alternate screen: a terminal that does not know a query may print its text.
+    const TerminalFacts& facts = probe_terminal();
+    const TerminalMethod method = forced ? *forced : choose_method(facts);
+    kitty_images = method == TerminalMethod::kitty;
+    console::write_terminal(std::string(sequences::clear_screen));
+    return std::make_unique<TerminalScreen>(method, facts, std::move(raw));
+  } catch (...) {  // no output: the screen goes back as it came (a lack of memory, say)
+    console::release_terminal(screen_change);
+    kitty_images = 0;
+    throw;
+  }
 }
 
 }  // namespace graphics

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -28,6 +29,12 @@ std::vector<int> numbers(std::string_view s) {
 
 bool starts_with(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
 
+// A size in pixels as believed: either side past max_pixels, or not positive, is not told.
+PixelSize believed(PixelSize size) {
+  if (size.width <= 0 || size.height <= 0 || size.width > max_pixels || size.height > max_pixels) return {};
+  return size;
+}
+
 bool set_in_environment(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0';
@@ -52,8 +59,8 @@ TerminalFacts read_replies(const std::vector<std::string>& replies) {
       for (std::size_t k = 1; k < attributes.size(); ++k) facts.sixel = facts.sixel || attributes[k] == 4;
     } else if (starts_with(r, "\x1b[") && r.back() == 't') {  // CSI 4|6 ; height ; width t
       const std::vector<int> v = numbers(r.substr(2, r.size() - 3));
-      if (v.size() == 3 && v[0] == 4) facts.text_area = {v[2], v[1]};
-      if (v.size() == 3 && v[0] == 6) facts.cell = {v[2], v[1]};
+      if (v.size() == 3 && v[0] == 4) facts.text_area = believed({v[2], v[1]});
+      if (v.size() == 3 && v[0] == 6) facts.cell = believed({v[2], v[1]});
     } else if (starts_with(r, "\x1b_G")) {  // APC G i=31;OK ST
       facts.kitty = r.find(sequences::kitty_ok) != std::string_view::npos;
     } else if (starts_with(r, sequences::version_reply) && r.size() >= 6) {  // DCS > | text ST
@@ -97,10 +104,14 @@ TerminalMethod choose_method(const TerminalFacts& facts) {
 }
 
 TerminalSize terminal_size(const winsize& window, const TerminalFacts& facts) {
-  TerminalSize size{window.ws_col, window.ws_row, facts.cell};
+  TerminalSize size{std::min<int>(window.ws_col, max_cells), std::min<int>(window.ws_row, max_cells),
+                    believed(facts.cell)};
   // xterm counts its inner border into the pixel fields: whole pixels a cell, rounded down.
-  if (window.ws_xpixel > 0 && window.ws_ypixel > 0 && size.cols > 0 && size.rows > 0)
-    size.cell = {window.ws_xpixel / size.cols, window.ws_ypixel / size.rows};
+  const PixelSize area = believed({window.ws_xpixel, window.ws_ypixel});
+  if (area.width > 0 && window.ws_col > 0 && window.ws_row > 0) {
+    const PixelSize cell{area.width / window.ws_col, area.height / window.ws_row};
+    if (cell.width > 0 && cell.height > 0) size.cell = cell;
+  }
   return size;
 }
 
