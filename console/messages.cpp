@@ -102,6 +102,9 @@ constexpr Texts texts[] = {
     {Message::output_forced_no_desktop,
      "\n%s: %s=%s, але вікно не відкрилося: немає робочого столу.\n",
      "\n%s: %s=%s, но окно не открылось: нет рабочего стола.\n"},
+    {Message::graph_not_shown,
+     "\n%s: не вдалося показати графік (%s).\n",
+     "\n%s: не удалось показать график (%s).\n"},
 
     {Message::unknown_argument,
      "%s: невідомий аргумент «%s»; довідка: %s --help\n",
