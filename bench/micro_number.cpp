@@ -59,7 +59,7 @@ void BM_TokenReader(benchmark::State& state) {
   constexpr int count = 10000;
   for (int k = 0; k < count; ++k)
     text += real_tokens[k % real_tokens.size()] + (k % 10 ? " " : "\n");
-  if (!console::detail::write_all(fd, text.data(), text.size())) {
+  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
     state.SkipWithError("cannot write the temporary file");
     return;
   }

@@ -243,7 +243,7 @@ class InFile {
   InFile(const InFile&) = delete;
   InFile& operator=(const InFile&) = delete;
 
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return fd_ != -1; }
   std::optional<std::int16_t> read_int();
   std::optional<float> read_real();
   const std::string& error() const { return error_; }
@@ -254,7 +254,7 @@ class InFile {
   std::optional<std::string> next_token();
 
   std::string name_;
-  int fd_ = -1;
+  std::intptr_t fd_ = -1;  // a descriptor or a handle (platform.h)
   std::unique_ptr<detail::TokenReader> reader_;
   std::string error_;
 };

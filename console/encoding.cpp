@@ -1,15 +1,11 @@
-// Conversion of the programs' UTF-8 texts to the terminal's character set and back, with iconv.
-#include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
-
-#include <cerrno>
+// Conversion of the programs' UTF-8 texts to the terminal's character set and back: code page
+// 1125 through its own table, every other set through the system's converter (platform.h).
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "internal.h"
+#include "platform.h"
 
 namespace console {
 namespace {
@@ -32,36 +28,6 @@ bool all_ascii(std::string_view s) {
   return (any & 0x8080808080808080u) == 0;
 }
 
-// Converts with an open descriptor; an input sequence the target cannot take (or malformed input)
-// costs one byte and becomes '?'.
-void convert(iconv_t cd, std::string_view in, std::string& out) {
-  char* src = const_cast<char*>(in.data());
-  std::size_t left = in.size();
-  char chunk[1024];
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  while (left > 0) {
-    char* dst = chunk;
-    std::size_t room = sizeof chunk;
-    std::size_t r = iconv(cd, &src, &left, &dst, &room);
-    out.append(chunk, static_cast<std::size_t>(dst - chunk));
-    if (r == static_cast<std::size_t>(-1)) {
-      if (errno == E2BIG) continue;
-      // EILSEQ or EINVAL: skip the rest of this character.
-      out += '?';
-      ++src;
-      --left;
-      while (left > 0 && (static_cast<unsigned char>(*src) & 0xC0) == 0x80) {
-        ++src;
-        --left;
-      }
-    }
-  }
-  char* dst = chunk;
-  std::size_t room = sizeof chunk;
-  iconv(cd, nullptr, nullptr, &dst, &room);
-  out.append(chunk, static_cast<std::size_t>(dst - chunk));
-}
-
 // Code page 1125, the Ukrainian DOS code page, built in: matcount writes its result file in it,
 // and loading iconv's module for that one line costs more than the rest of the dialogue. The
 // characters of bytes 0x80 to 0xFF; the bytes below are ASCII.
@@ -82,6 +48,46 @@ constexpr char16_t cp1125_high[128] = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
     0x0401, 0x0451, 0x0490, 0x0491, 0x0404, 0x0454, 0x0406, 0x0456,
     0x0407, 0x0457, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
+};
+
+// Code pages 866 (Russian DOS) and 1251 (Windows Cyrillic), for a system that lacks them; 0 is
+// a byte without a character.
+constexpr char16_t cp866_high[128] = {
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+    0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
+};
+
+constexpr char16_t cp1251_high[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
 bool is_cp1125(const std::string& charset) {
@@ -131,112 +137,94 @@ bool append_cp1125(std::string& out, std::string_view utf8) {
   return true;
 }
 
-// One cached descriptor per direction and character set.
-struct Converter {
-  std::string from, to;
-  iconv_t cd = reinterpret_cast<iconv_t>(-1);
-
-  bool open(const std::string& f, const std::string& t) {
-    if (cd != reinterpret_cast<iconv_t>(-1) && f == from && t == to) return true;
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-    from = f;
-    to = t;
-    cd = iconv_open(to.c_str(), from.c_str());
-    return cd != reinterpret_cast<iconv_t>(-1);
-  }
-};
-
 // Appends UTF-8 text converted to the character set, letters it lacks transliterated. UTF-8 and
-// pure ASCII are copied; a set iconv does not know gets the text as it is.
-void append_in_charset(std::string& out, std::string_view utf8, const std::string& charset,
-                       Converter& conv) {
+// pure ASCII are copied; a set the system does not know gets the text as it is.
+void append_in_charset(std::string& out, std::string_view utf8, const std::string& charset) {
   if (is_cp1125(charset) && append_cp1125(out, utf8)) return;
-  if (is_utf8(charset) || all_ascii(utf8) || !conv.open("UTF-8", charset + "//TRANSLIT")) {
+  if (is_utf8(charset) || all_ascii(utf8)) {
     out.append(utf8);
     return;
   }
-  convert(conv.cd, utf8, out);
-}
-
-// Cyrillic letters survive the conversion only in a set that has them.
-bool has_cyrillic(const char* charset) {
-  iconv_t cd = iconv_open(charset, "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  char probe[] = "Жж";
-  char* src = probe;
-  std::size_t left = sizeof probe - 1;
-  char buf[16];
-  char* dst = buf;
-  std::size_t room = sizeof buf;
-  std::size_t r = iconv(cd, &src, &left, &dst, &room);
-  iconv_close(cd);
-  return r != static_cast<std::size_t>(-1) && left == 0;
-}
-
-// The locale that LC_CTYPE follows, as named in the environment ("" for none).
-std::string_view ctype_locale_name() {
-  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* v = std::getenv(var);
-    if (v && *v) return v;
+  const std::size_t start = out.size();
+  if (platform::convert(utf8, "UTF-8", charset, out)) return;
+  out.resize(start);
+  if (!is_cp1125(charset)) {
+    out.append(utf8);
+    return;
   }
-  return "";
-}
-
-// True when the locale's name alone settles the choice: C and POSIX have no Cyrillic and so get
-// UTF-8, and so does a name whose code set is UTF-8. Loading the locale for these would cost
-// more than a whole dialogue (the locale files and the alias table are read).
-bool named_utf8_or_plain(std::string_view name) {
-  if (name.empty() || name == "C" || name == "POSIX") return true;
-  std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return false;
-  std::string_view set = name.substr(dot + 1);
-  set = set.substr(0, set.find('@'));
-  std::string folded;
-  for (char c : set)  // code set names are ASCII
-    if (c != '-' && c != '_') folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  return folded == "utf8";
-}
-
-std::string choose_charset() {
-  if (named_utf8_or_plain(ctype_locale_name())) return "UTF-8";
-  const char* previous = setlocale(LC_CTYPE, nullptr);
-  std::string saved = previous ? previous : "C";
-  std::string charset = "UTF-8";
-  if (setlocale(LC_CTYPE, "")) {
-    const char* set = nl_langinfo(CODESET);
-    if (set && *set && has_cyrillic(set)) charset = set;
+  // Code page 1125 where the system lacks it: each character it has no byte for becomes '?'.
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t length = 1;
+    while (i + length < utf8.size() && (static_cast<unsigned char>(utf8[i + length]) & 0xC0) == 0x80)
+      ++length;
+    if (!append_cp1125(out, utf8.substr(i, length))) out += '?';
+    i += length;
   }
-  setlocale(LC_CTYPE, saved.c_str());
-  return charset;
+}
+
+// Text in code page 1125 to UTF-8, through the table.
+std::string cp1125_to_utf8(std::string_view text) {
+  std::string out;
+  for (char byte : text) {
+    const auto b = static_cast<unsigned char>(byte);
+    const char32_t c = b < 0x80 ? b : cp1125_high[b - 0x80];
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
 const std::string& terminal_charset() {
-  static const std::string charset = choose_charset();
+  static const std::string charset = platform::terminal_charset();
   return charset;
 }
 
 std::string to_charset(std::string_view utf8, const std::string& charset) {
-  static Converter conv;
   std::string out;
-  append_in_charset(out, utf8, charset, conv);
+  append_in_charset(out, utf8, charset);
   return out;
 }
 
 std::string from_charset(std::string_view text, const std::string& charset) {
-  static Converter conv;
   std::string out;
-  if (!conv.open(is_utf8(charset) ? "UTF-8" : charset, "UTF-8")) return std::string(text);
-  convert(conv.cd, text, out);
-  return out;
+  if (platform::convert(text, is_utf8(charset) ? "UTF-8" : charset, "UTF-8", out)) return out;
+  if (is_cp1125(charset)) return cp1125_to_utf8(text);
+  return std::string(text);
 }
 
 namespace detail {
 
+const char16_t* built_in_code_page(unsigned page) {
+  switch (page) {
+    case 866: return cp866_high;
+    case 1125: return cp1125_high;
+    case 1251: return cp1251_high;
+    default: return nullptr;
+  }
+}
+
 bool terminal_is_utf8() {
   static const bool utf8_terminal = is_utf8(terminal_charset());
   return utf8_terminal;
+}
+
+void append_for_errors(std::string& out, std::string_view utf8) {
+  static const bool unicode = platform::takes_unicode(platform::Stream::err);
+  if (unicode) {
+    out.append(utf8);
+    return;
+  }
+  append_for_terminal(out, utf8);
 }
 
 void append_for_terminal(std::string& out, std::string_view utf8) {
@@ -244,8 +232,7 @@ void append_for_terminal(std::string& out, std::string_view utf8) {
     out.append(utf8);
     return;
   }
-  static Converter conv;
-  append_in_charset(out, utf8, terminal_charset(), conv);
+  append_in_charset(out, utf8, terminal_charset());
 }
 
 }  // namespace detail

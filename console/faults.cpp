@@ -1,13 +1,14 @@
 // Arithmetic faults: invalid operation, division by zero, overflow and denormal operands trap on
-// both the x87 and the SSE unit, and the SIGFPE handler names the fault from the unit's status.
-#include <fenv.h>
-#include <signal.h>
-#include <ucontext.h>
-#include <unistd.h>
-
+// both the x87 and the SSE unit, and the platform's fault handler (platform.h) hands over the
+// units' status, from which the fault is named.
 #include <cstring>
 
 #include "internal.h"
+#include "platform.h"
+
+#if !defined(__x86_64__)
+#include <fenv.h>
+#endif
 
 namespace console {
 namespace {
@@ -19,7 +20,6 @@ constexpr unsigned invalid = 1 << 0, denormal = 1 << 1, zero_divide = 1 << 2, ov
 constexpr unsigned x87_stack_fault = 1 << 6;
 constexpr unsigned trapped = invalid | denormal | zero_divide | overflow;
 constexpr int mxcsr_mask_shift = 7;
-constexpr long trap_x87 = 16, trap_simd = 19;  // #MF and #XM
 
 bool faults_on = false;
 
@@ -37,32 +37,6 @@ void set_traps(bool on) {
   asm volatile("ldmxcsr %0" : : "m"(mxcsr));
   faults_on = on;
 }
-
-const char* fault_name(const siginfo_t* info, const ucontext_t* uc) {
-  const struct _libc_fpstate* fp = uc->uc_mcontext.fpregs;
-  long trap = uc->uc_mcontext.gregs[REG_TRAPNO];
-  unsigned raised = 0;
-  bool stack = false;
-  if (fp && trap == trap_x87) {
-    raised = fp->swd & ~fp->cwd & 0x3f;
-    stack = (fp->swd & x87_stack_fault) != 0;
-  } else if (fp && trap == trap_simd) {
-    raised = fp->mxcsr & ~(fp->mxcsr >> mxcsr_mask_shift) & 0x3f;
-  }
-  if (raised & invalid) return stack ? "Stack fault" : "Domain";
-  if (raised & denormal) return "Denormal";
-  if (raised & zero_divide) return "Divide by 0";
-  if (raised & overflow) return "Overflow";
-  if (raised & underflow) return "Underflow";
-  if (raised & precision) return "Partial loss of precision";
-  switch (info->si_code) {
-    case FPE_FLTINV: return "Domain";
-    case FPE_FLTOVF: return "Overflow";
-    case FPE_FLTUND: return "Underflow";
-    case FPE_FLTRES: return "Partial loss of precision";
-    default: return "Divide by 0";  // FPE_FLTDIV, and integer division by zero
-  }
-}
 #else
 void set_traps(bool on) {
   feclearexcept(FE_ALL_EXCEPT);
@@ -70,36 +44,45 @@ void set_traps(bool on) {
   else fedisableexcept(FE_ALL_EXCEPT);
   faults_on = on;
 }
-
-const char* fault_name(const siginfo_t* info, const ucontext_t*) {
-  switch (info->si_code) {
-    case FPE_FLTINV: return "Domain";
-    case FPE_FLTOVF: return "Overflow";
-    default: return "Divide by 0";
-  }
-}
 #endif
 
-void on_fault(int, siginfo_t* info, void* context) {
-  const char* kind = fault_name(info, static_cast<const ucontext_t*>(context));
+// The fault's name from the unit that trapped: what it raised and did not mask. A denormal
+// operand comes to the handler under another kind (underflow), so the words decide.
+const char* fault_name(const platform::FpuState& fpu) {
+  unsigned raised = 0;
+  bool stack = false;
+  if (fpu.known && fpu.x87) {
+    raised = fpu.x87_status & ~fpu.x87_control & 0x3f;
+    stack = (fpu.x87_status & x87_stack_fault) != 0;
+  } else if (fpu.known) {
+    raised = fpu.mxcsr & ~(fpu.mxcsr >> mxcsr_mask_shift) & 0x3f;
+  }
+  if (raised & invalid) return stack ? "Stack fault" : "Domain";
+  if (raised & denormal) return "Denormal";
+  if (raised & zero_divide) return "Divide by 0";
+  if (raised & overflow) return "Overflow";
+  if (raised & underflow) return "Underflow";
+  if (raised & precision) return "Partial loss of precision";
+  return fpu.system_kind;
+}
+
+void on_fault(const platform::FpuState& fpu) noexcept {
+  const char* kind = fault_name(fpu);
   detail::restore_terminal();
   detail::flush_for_signal();
   constexpr char head[] = "Floating point error: ";
   constexpr char tail[] = ".\nAbnormal program termination\n";
-  detail::write_all(STDERR_FILENO, head, sizeof head - 1);
-  detail::write_all(STDERR_FILENO, kind, std::strlen(kind));
-  detail::write_all(STDERR_FILENO, tail, sizeof tail - 1);
-  _exit(3);
+  using platform::Stream;
+  platform::write_all(Stream::err, head, sizeof head - 1);
+  platform::write_all(Stream::err, kind, std::strlen(kind));
+  platform::write_all(Stream::err, tail, sizeof tail - 1);
+  platform::exit_now(3);
 }
 
 }  // namespace
 
 void enable_fp_faults() {
-  struct sigaction act {};
-  act.sa_sigaction = on_fault;
-  act.sa_flags = SA_SIGINFO;
-  sigemptyset(&act.sa_mask);
-  sigaction(SIGFPE, &act, nullptr);
+  platform::catch_fp_faults(on_fault);
   set_traps(true);
 }
 

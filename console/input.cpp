@@ -25,7 +25,7 @@ T ask(std::string_view question, Parse parse, Message bad) {
     detail::flush_for_answer();
     detail::TokenReader::Status status;
     {
-      detail::AnswerMode answering(STDIN_FILENO, question);
+      detail::AnswerMode answering(question);
       status = detail::stdin_reader().next(token);
     }
     if (status != detail::TokenReader::Status::token) {

@@ -1,16 +1,13 @@
 // The key wait. On a terminal: raw mode for one key (terminal.cpp), restored on every way out,
 // Ctrl-C and Ctrl-Z included; replies of the terminal, whole or in pieces, are not keys. Elsewhere:
 // one character of standard input. A graphics screen may take over the wait.
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <utility>
 
 #include "internal.h"
+#include "platform.h"
 
 namespace console {
 namespace {
@@ -51,19 +48,18 @@ std::optional<std::string> next_key(int timeout_ms) {
       const long long settle = std::max(scanner.deadline() - now, 0LL);
       wait = wait < 0 || !keys.empty() ? settle : std::min(wait, settle);
     }
-    struct pollfd p {STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&p, 1, static_cast<int>(std::min(wait, 1LL << 30)));
-    if (ready < 0) {
-      if (errno != EINTR || !keys.empty()) return keys;
+    const platform::Wait ready = platform::wait_for_input(static_cast<int>(std::min(wait, 1LL << 30)));
+    if (ready == platform::Wait::interrupted) {
+      if (!keys.empty()) return keys;
       return std::nullopt;  // a signal came first: the caller looks why and waits again
     }
-    if (ready == 0) {
+    if (ready == platform::Wait::timeout) {
       scanner.expire(detail::now_ms());
       continue;
     }
     char buf[256];
-    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    int error = 0;
+    const long n = platform::read(platform::standard_input(), buf, sizeof buf, error);
     if (n <= 0) return keys;  // the end of input, or the terminal is gone: an empty key
     scanner.feed(std::string_view(buf, static_cast<std::size_t>(n)), detail::now_ms());
   }
@@ -74,7 +70,7 @@ void set_key_waiter(std::function<bool()> waiter) { key_waiter = std::move(waite
 void wait_key() {
   flush();
   if (key_waiter && key_waiter()) return;
-  if (isatty(STDIN_FILENO)) {
+  if (platform::is_terminal(platform::Stream::in)) {
     RawKeys raw;
     // Nothing comes back when a signal interrupts the wait (a stop and continue): it goes on.
     while (!next_key(-1)) {

@@ -1,13 +1,12 @@
 // The screen clear: ESC [ H moves the cursor home, ESC [ 2 J clears the screen. Only a terminal
 // gets them; a pipe or a file receives nothing.
-#include <unistd.h>
-
 #include "internal.h"
+#include "platform.h"
 
 namespace console {
 
 void clear_screen() {
-  static const bool tty = isatty(STDOUT_FILENO);
+  static const bool tty = console::platform::is_terminal(console::platform::Stream::out);
   if (!tty) return;
   write_out("\x1b[H\x1b[2J");
   flush();

@@ -1,11 +1,10 @@
 // Start and end of a program's console: its name, its language, and the one way out with a
 // message.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "internal.h"
+#include "platform.h"
 
 namespace console {
 namespace {
@@ -19,6 +18,7 @@ void flush_at_exit() { flush(); }
 }  // namespace
 
 void init(const char* program, Language language) {
+  platform::start();
   name = program;
   lang = language;
   terminal_charset();
@@ -33,10 +33,10 @@ void exit_with(int status, std::string_view utf8) {
   flush();  // nothing when standard output is what failed
   detail::restore_terminal();
   std::string encoded;
-  detail::append_for_terminal(encoded, utf8);
-  detail::write_all(STDERR_FILENO, encoded.data(), encoded.size());
+  detail::append_for_errors(encoded, utf8);
+  platform::write_all(platform::Stream::err, encoded.data(), encoded.size());
   // Not exit(): this may be reached from a handler that exit() itself is running.
-  _exit(status);
+  platform::exit_now(status);
 }
 
 }  // namespace console

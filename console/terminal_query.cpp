@@ -2,25 +2,16 @@
 // one, a request for the primary device attributes that every terminal answers, or the time
 // limit, counted from the question whatever arrives meanwhile. Keys typed meanwhile are kept for
 // the next key wait; a reply still unfinished at the limit is finished or dropped there.
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "internal.h"
+#include "platform.h"
 
 namespace console {
 
 namespace detail {
 
-bool one_terminal() {
-  struct stat in {}, out {};
-  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && fstat(STDIN_FILENO, &in) == 0 &&
-         fstat(STDOUT_FILENO, &out) == 0 && S_ISCHR(in.st_mode) && S_ISCHR(out.st_mode) &&
-         in.st_rdev == out.st_rdev;
-}
+bool one_terminal() { return platform::one_terminal(); }
 
 bool ask_terminal(std::string_view queries, int timeout_ms, std::vector<std::string>& replies) {
   flush();
@@ -31,23 +22,21 @@ bool ask_terminal(std::string_view queries, int timeout_ms, std::vector<std::str
   const unsigned attributes = scanner.attributes_replies();
   const long long until = now_ms() + timeout_ms;
   scanner.await_replies(true);
-  if (!write_all(STDOUT_FILENO, queries.data(), queries.size())) return false;
+  if (!platform::write_all(platform::Stream::out, queries.data(), queries.size())) return false;
   while (scanner.attributes_replies() == attributes) {
     const long long now = now_ms();
     if (now >= until) break;
     long long wait = until - now;
     if (!scanner.idle()) wait = std::min(wait, std::max(scanner.deadline() - now, 0LL));
-    struct pollfd p {STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&p, 1, static_cast<int>(wait));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) break;
-    if (ready == 0) {
+    const platform::Wait ready = platform::wait_for_input(static_cast<int>(wait));
+    if (ready == platform::Wait::interrupted) continue;
+    if (ready == platform::Wait::timeout) {
       scanner.expire(now_ms());
       continue;
     }
     char buf[4096];
-    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    int error = 0;
+    const long n = platform::read(platform::standard_input(), buf, sizeof buf, error);
     if (n <= 0) break;  // the terminal is gone
     scanner.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_ms());
   }

@@ -1,11 +1,9 @@
 // The token reader: whitespace-delimited tokens from a file descriptor, read in blocks, with the
 // DOS end-of-file mark (Ctrl-Z) ending the input.
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
 #include "internal.h"
+#include "platform.h"
 
 namespace console {
 namespace detail {
@@ -17,17 +15,17 @@ bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool TokenReader::fill() {
   if (end_) return false;
   for (;;) {
-    ssize_t n = ::read(fd_, buf_, chunk);
-    if (n >= 0 && fd_ == STDIN_FILENO)  // a stop may have kept part of a typed answer
-      n = static_cast<ssize_t>(take_kept(buf_, static_cast<std::size_t>(n), sizeof buf_));
-    if (n > 0 && fd_ == STDIN_FILENO) note_read(fd_, std::string_view(buf_, static_cast<std::size_t>(n)));
+    int error = 0;
+    long n = platform::read(fd_, buf_, chunk, error);
+    if (n >= 0 && fd_ == platform::standard_input())  // a stop may have kept part of an answer
+      n = static_cast<long>(platform::take_kept(buf_, static_cast<std::size_t>(n), sizeof buf_));
+    if (n > 0 && fd_ == platform::standard_input()) note_read(std::string_view(buf_, static_cast<std::size_t>(n)));
     if (n > 0) {
       pos_ = 0;
       len_ = static_cast<std::size_t>(n);
       return true;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) errno_ = errno;
+    if (n < 0) errno_ = error;
     end_ = true;
     return false;
   }
@@ -69,7 +67,7 @@ int TokenReader::next_char() {
 }
 
 TokenReader& stdin_reader() {
-  static TokenReader reader(STDIN_FILENO);
+  static TokenReader reader(platform::standard_input());
   return reader;
 }
 

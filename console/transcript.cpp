@@ -2,13 +2,11 @@
 // it echoed, as the terminal received them. A terminal may lose the main screen's last lines while
 // another screen is shown (xterm, when its window is made lower than the row the cursor was on),
 // and the graphics screen then draws them again from here, with the cursor back at their end.
-#include <termios.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include "internal.h"
+#include "platform.h"
 
 namespace console {
 namespace {
@@ -44,10 +42,9 @@ namespace detail {
 
 void note_shown(std::string_view bytes) { keep(bytes); }
 
-void note_read(int fd, std::string_view bytes) {
-  static const bool tty = isatty(fd);
-  struct termios mode;
-  if (tty && tcgetattr(fd, &mode) == 0 && (mode.c_lflag & ECHO)) keep(bytes);
+void note_read(std::string_view bytes) {
+  static const bool tty = platform::is_terminal(platform::Stream::in);
+  if (tty && platform::typed_text_shown()) keep(bytes);
 }
 
 void forget_shown() { transcript.clear(); }

@@ -2,14 +2,14 @@
 // fault and signal handlers must restore, and signals held off.
 #pragma once
 
-#include <signal.h>
-#include <sys/stat.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console.h"
+#include "platform.h"
+
+struct stat;
 
 namespace console::detail {
 
@@ -24,6 +24,12 @@ std::string quote(std::string_view token);
 void append_for_terminal(std::string& out, std::string_view utf8);
 // True when the terminal takes UTF-8, so that text goes out as it is.
 bool terminal_is_utf8();
+// Appends UTF-8 text converted for standard error: as for the terminal, or as it is where
+// standard error takes Unicode (a console window while standard output is redirected).
+void append_for_errors(std::string& out, std::string_view utf8);
+// The code pages built in for systems that lack them (866, 1125, 1251): the characters of bytes
+// 0x80 to 0xFF (0 for a byte without one; the bytes below are ASCII), or null for another page.
+const char16_t* built_in_code_page(unsigned page);
 
 /* ===== Output ===== */
 
@@ -42,14 +48,14 @@ class TokenReader {
   static constexpr std::size_t chunk = 4096;  // bytes asked of each read
   enum class Status { token, end, failed };
 
-  explicit TokenReader(int fd) : fd_(fd) {}
+  explicit TokenReader(platform::File file) : fd_(file) {}
   Status next(std::string& token);  // failed: errno_ holds the reason
   int next_char();                  // one byte, or -1 at end of input
   int error_number() const { return errno_; }
 
  private:
   bool fill();
-  int fd_;
+  platform::File fd_;
   char buf_[2 * chunk];  // a read, and before it what a stop kept of a typed answer
   std::size_t pos_ = 0, len_ = 0;
   bool end_ = false;
@@ -141,9 +147,10 @@ bool ask_terminal(std::string_view queries, int timeout_ms, std::vector<std::str
 /* ===== What the main screen shows ===== */
 
 // Bytes that reached the terminal's main screen: written to it, or read from it where it echoes
-// what is typed (note_read looks at the descriptor's echo). The screen clear forgets them.
+// what is typed (note_read, of standard input, looks at the terminal's echo). The screen clear
+// forgets them.
 void note_shown(std::string_view bytes);
-void note_read(int fd, std::string_view bytes);
+void note_read(std::string_view bytes);
 void forget_shown();
 
 /* ===== Text files ===== */
@@ -160,25 +167,15 @@ int write_through_temporary(const std::string& name, std::string_view bytes,
 void restore_terminal() noexcept;
 
 // Holds off, while it lives, every signal that could end or stop the program from outside; they
-// are delivered when it goes. Faults of the program itself (SIGSEGV, SIGFPE...) are not held,
-// nor the stops of a program in the background that uses the terminal (SIGTTIN, SIGTTOU).
-class SignalsBlocked {
- public:
-  SignalsBlocked();
-  ~SignalsBlocked();
-  SignalsBlocked(const SignalsBlocked&) = delete;
-  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+// are delivered when it goes (platform.h).
+using SignalsBlocked = platform::EndsHeld;
 
- private:
-  sigset_t before_;
-};
-
-// A question being answered on the terminal fd, for its lifetime: what has been typed of the
-// answer survives Ctrl-Z (terminal.cpp), and after fg the question's last line is shown again.
-// Nothing when fd is no terminal.
+// A question being answered on the terminal on standard input, for its lifetime: what has been
+// typed of the answer survives Ctrl-Z (platform.h), and after fg the question's last line is
+// shown again. Nothing when standard input is no terminal.
 class AnswerMode {
  public:
-  AnswerMode(int fd, std::string_view question);
+  explicit AnswerMode(std::string_view question);
   ~AnswerMode();
   AnswerMode(const AnswerMode&) = delete;
   AnswerMode& operator=(const AnswerMode&) = delete;
@@ -187,14 +184,8 @@ class AnswerMode {
   bool held_ = false;
 };
 
-// Puts what a stop kept of a typed answer before the n bytes just read into buf (of room bytes)
-// and returns the new length. The reader of standard input calls it after each read.
-std::size_t take_kept(char* buf, std::size_t n, std::size_t room);
-
 // Writes out what standard output holds, from a signal handler. Async-signal-safe as far as the
 // interrupted code was not itself appending to the buffer.
 void flush_for_signal() noexcept;
-// Writes bytes to a descriptor, retrying partial writes. Async-signal-safe.
-bool write_all(int fd, const char* data, std::size_t size) noexcept;
 
 }  // namespace console::detail

@@ -5,13 +5,12 @@
 //   sixel, kitty, iterm, symbols     the terminal, with that method
 #include "output.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
 #include "console.h"
+#include "platform.h"
 #include "terminal_output.h"
 #include "window.h"
 
@@ -36,6 +35,13 @@ bool set(const char* name) {
 }
 
 bool display_named() { return set("DISPLAY") || set("WAYLAND_DISPLAY"); }
+
+// The terminal output is built for the terminals of POSIX systems, not for a Windows console.
+#ifdef GRAPHICS_HAVE_TERMINAL
+constexpr bool terminal_built = true;
+#else
+constexpr bool terminal_built = false;
+#endif
 
 // TERM names a terminal that can do more than print lines.
 bool capable_term() {
@@ -93,8 +99,11 @@ std::unique_ptr<Output> open_output(const std::string& name) {
     }
   }
   const bool terminal_forced = method_of(forced) || forced == Choice::terminal;
-  if (forced != Choice::png) {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+  if (forced != Choice::png && !terminal_built) {
+    if (terminal_forced) refused(Message::output_terminal_not_built);
+  } else if (forced != Choice::png) {
+    using console::platform::Stream;
+    if (!console::platform::is_terminal(Stream::in) || !console::platform::is_terminal(Stream::out)) {
       if (terminal_forced) refused(Message::output_not_terminal);
     } else if (!capable_term()) {
       if (terminal_forced) refused(Message::output_dumb_terminal);
@@ -109,6 +118,9 @@ std::unique_ptr<Output> open_output(const std::string& name) {
 
 #ifndef GRAPHICS_HAVE_SDL
 std::unique_ptr<Output> open_window(const std::string&) { return nullptr; }
+#endif
+#ifndef GRAPHICS_HAVE_TERMINAL
+std::unique_ptr<Output> open_terminal(std::optional<TerminalMethod>, std::string&) { return nullptr; }
 #endif
 
 }  // namespace graphics

@@ -2,9 +2,6 @@
 // fits the screen. Its keyboard takes the key wait, and so does the terminal's where standard
 // input is one; closing the window counts as a key.
 #include <SDL.h>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +10,7 @@
 #include <type_traits>
 
 #include "console.h"
+#include "platform.h"
 #include "rgb.h"
 #include "window.h"
 
@@ -49,11 +47,13 @@ Sdl loaded_api;
 
 const Sdl* load_sdl() {
   static const Sdl* api_or_null = []() -> const Sdl* {
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    std::string why_not;
+    void* library = console::platform::load_library("libSDL2-2.0.so.0", why_not);
     if (library == nullptr) return nullptr;
     Sdl& api = loaded_api;
     auto get = [library](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(
+          console::platform::library_function(library, name));
       return fn != nullptr;
     };
     bool ok = true;
@@ -88,29 +88,7 @@ const Sdl& sdl() { return loaded_api; }
 // XDG_RUNTIME_DIR is invalid or not set in the environment." under su or sudo), which are not
 // the user's business: an unreachable display is no display. While SDL runs, standard error
 // goes to /dev/null.
-class QuietStderr {
- public:
-  QuietStderr() {
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0) return;
-    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (saved_ >= 0 && dup2(null, STDERR_FILENO) < 0) {
-      ::close(saved_);
-      saved_ = -1;
-    }
-    ::close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
+using QuietStderr = console::platform::StderrSilenced;
 
 // How long the window waits for its own events before it looks at the terminal again.
 constexpr int terminal_check_ms = 20;
@@ -141,7 +119,7 @@ class Window final : public Output {
     QuietStderr silent;
     // A key typed in the terminal ends the wait too; off a terminal, only the window's keys do.
     std::optional<console::RawKeys> terminal;
-    if (isatty(STDIN_FILENO)) terminal.emplace();
+    if (console::platform::is_terminal(console::platform::Stream::in)) terminal.emplace();
     for (;;) {
       if (terminal && console::next_key(0)) return true;
       console::FpFaultsPaused quiet;

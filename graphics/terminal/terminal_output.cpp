@@ -4,16 +4,14 @@
 // a resize or a stop and continue draws the picture again.
 #include "terminal_output.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <utility>
 
 #include "console.h"
+#include "platform.h"
 #include "rgb.h"
 #include "terminal_image.h"
 #include "terminal_layout.h"
@@ -39,10 +37,7 @@ volatile sig_atomic_t kitty_images = 0;  // kitty keeps images apart from the te
 volatile sig_atomic_t resized = 0;       // the window's size changed while the screen was held
 volatile sig_atomic_t lowest_rows = 0;   // the fewest rows it had meanwhile
 
-int rows_now() noexcept {
-  winsize window{};
-  return ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0 ? window.ws_row : 0;
-}
+int rows_now() noexcept { return console::platform::terminal_grid().rows; }
 
 void write_text(const char* s) noexcept { console::write_restore(s, std::strlen(s)); }
 
@@ -64,13 +59,11 @@ void enter_screen() noexcept {
 
 constexpr console::TerminalChange screen_change{leave_screen, enter_screen};
 
-void on_resize(int) {
-  const int saved_errno = errno;
+void on_resize() noexcept {
   must_redraw = 1;
   resized = 1;
   const int rows = rows_now();
   if (rows > 0 && rows < lowest_rows) lowest_rows = rows;
-  errno = saved_errno;
 }
 
 // Back on the main screen after a resize. xterm keeps its main screen's rows as they were, the
@@ -81,11 +74,11 @@ void on_resize(int) {
 // themselves. A cursor on the lowest height's bottom row thus may have lost the rows that ended
 // there: the dialogue's last lines are drawn there again, ending on the cursor's row.
 void restore_main_screen() {
-  winsize window{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0) return;
+  const console::platform::TerminalGrid window = console::platform::terminal_grid();
+  if (window.rows == 0 || window.cols == 0) return;
   const std::optional<console::CursorPosition> at = console::cursor_position(cursor_report_ms);
-  if (!at || at->row < lowest_rows || at->row > window.ws_row) return;
-  const std::string again = console::main_screen_again(at->row, window.ws_col);
+  if (!at || at->row < lowest_rows || at->row > window.rows) return;
+  const std::string again = console::main_screen_again(at->row, window.cols);
   if (!again.empty()) console::write_terminal(again);
 }
 
@@ -130,12 +123,9 @@ class TerminalScreen final : public Output {
         style_(symbol_style(charset_, linux_console())),
         colours_(symbol_colours()),
         raw_(std::move(raw)) {
-    struct sigaction act {};
-    act.sa_handler = on_resize;
-    sigemptyset(&act.sa_mask);
     resized = 0;
     lowest_rows = rows_now();
-    sigaction(SIGWINCH, &act, &previous_resize_);
+    console::platform::catch_resize(on_resize);
   }
   ~TerminalScreen() override { close(); }
 
@@ -153,7 +143,7 @@ class TerminalScreen final : public Output {
   void close() override {
     if (closed_) return;
     closed_ = true;
-    sigaction(SIGWINCH, &previous_resize_, nullptr);
+    console::platform::release_resize();
     raw_.reset();
     console::release_terminal(screen_change);
     kitty_images = 0;
@@ -164,9 +154,7 @@ class TerminalScreen final : public Output {
  private:
   void draw(const Picture& picture) {
     must_redraw = 0;
-    winsize window{};
-    ioctl(STDOUT_FILENO, TIOCGWINSZ, &window);
-    TerminalSize size = terminal_size(window, facts_);
+    TerminalSize size = terminal_size(console::platform::terminal_grid(), facts_);
     std::string out;
     if (method_ == TerminalMethod::kitty) out += sequences::delete_kitty_images;
     out += sequences::reset_colours;
@@ -203,7 +191,6 @@ class TerminalScreen final : public Output {
   // Raw mode for the whole time the picture shows, from the probe on: the terminal's replies,
   // however late or long, are never echoed, nor held back for a line that never ends.
   std::unique_ptr<console::RawKeys> raw_;
-  struct sigaction previous_resize_ {};
   bool closed_ = false;
 };
 

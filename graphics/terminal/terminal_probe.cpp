@@ -1,8 +1,6 @@
 // The probe of the terminal: the queries, what their replies mean, and the method they call for.
 #include "terminal_probe.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
@@ -83,10 +81,10 @@ const TerminalFacts& probe_terminal() {
     if (f.answered && !multiplexer)
       f.kitty = read_replies(console::query_terminal(kitty_queries(), probe_timeout_ms).replies).kitty;
     // A cell from the text area where only that was told, at the size the terminal has now.
-    winsize now{};
-    if (f.cell.width == 0 && f.text_area.width > 0 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 &&
-        now.ws_col > 0 && now.ws_row > 0)
-      f.cell = {f.text_area.width / now.ws_col, f.text_area.height / now.ws_row};
+    if (f.cell.width == 0 && f.text_area.width > 0) {
+      const console::platform::TerminalGrid now = console::platform::terminal_grid();
+      if (now.cols > 0 && now.rows > 0) f.cell = {f.text_area.width / now.cols, f.text_area.height / now.rows};
+    }
     return f;
   }();
   return facts;
@@ -103,13 +101,13 @@ TerminalMethod choose_method(const TerminalFacts& facts) {
   return TerminalMethod::symbols;
 }
 
-TerminalSize terminal_size(const winsize& window, const TerminalFacts& facts) {
-  TerminalSize size{std::min<int>(window.ws_col, max_cells), std::min<int>(window.ws_row, max_cells),
+TerminalSize terminal_size(const console::platform::TerminalGrid& window, const TerminalFacts& facts) {
+  TerminalSize size{std::min<int>(window.cols, max_cells), std::min<int>(window.rows, max_cells),
                     believed(facts.cell)};
   // xterm counts its inner border into the pixel fields: whole pixels a cell, rounded down.
-  const PixelSize area = believed({window.ws_xpixel, window.ws_ypixel});
-  if (area.width > 0 && window.ws_col > 0 && window.ws_row > 0) {
-    const PixelSize cell{area.width / window.ws_col, area.height / window.ws_row};
+  const PixelSize area = believed({window.width_px, window.height_px});
+  if (area.width > 0 && window.cols > 0 && window.rows > 0) {
+    const PixelSize cell{area.width / window.cols, area.height / window.rows};
     if (cell.width > 0 && cell.height > 0) size.cell = cell;
   }
   return size;

@@ -2,11 +2,10 @@
 // version, its sizes in pixels, and the device attributes that every terminal sends last.
 #pragma once
 
-#include <sys/ioctl.h>
-
 #include <string>
 #include <vector>
 
+#include "platform.h"
 #include "terminal_image.h"
 
 namespace graphics {
@@ -54,6 +53,6 @@ struct TerminalSize {
   int cols = 0, rows = 0;
   PixelSize cell;
 };
-TerminalSize terminal_size(const winsize& window, const TerminalFacts& facts);
+TerminalSize terminal_size(const console::platform::TerminalGrid& window, const TerminalFacts& facts);
 
 }  // namespace graphics

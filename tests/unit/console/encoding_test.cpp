@@ -9,6 +9,7 @@
 
 #include "child.h"
 #include "console.h"
+#include "internal.h"
 #include "temp_folder.h"
 
 namespace {
@@ -106,6 +107,26 @@ TEST(ToCharset, BuiltInCodePage1125AgreesWithIconv) {
   }
   // Characters the code page lacks, and malformed text, still go to iconv.
   EXPECT_EQ(console::to_charset("Ж€\xff", "CP1125"), *iconv_whole("Ж", "CP1125", "UTF-8") + "EUR?");
+}
+
+// The tables built in for a system without these code pages (the Windows build's, where the
+// system lacks one) say for each byte what iconv reads; a byte that iconv does not read is 0.
+TEST(BuiltInCodePages, AgreeWithIconvByteForByte) {
+  for (unsigned page : {866u, 1125u, 1251u}) {
+    const char16_t* table = console::detail::built_in_code_page(page);
+    ASSERT_NE(table, nullptr) << page;
+    const std::string charset = "CP" + std::to_string(page);
+    for (int b = 0x80; b <= 0xFF; ++b) {
+      const std::optional<std::string> character =
+          iconv_whole(std::string(1, static_cast<char>(b)), "UTF-16LE", charset.c_str());
+      const char16_t expected =
+          character ? static_cast<char16_t>(static_cast<unsigned char>((*character)[0]) |
+                                            static_cast<unsigned char>((*character)[1]) << 8)
+                    : 0;
+      EXPECT_EQ(table[b - 0x80], expected) << charset << " byte " << b;
+    }
+  }
+  EXPECT_EQ(console::detail::built_in_code_page(437), nullptr);
 }
 
 // Runs fn in a child process with the given environment and returns what it wrote.

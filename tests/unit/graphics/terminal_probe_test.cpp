@@ -62,15 +62,15 @@ TEST(TerminalProbe, SizeFromTheWindowFieldsElseFromTheReplies) {
   TerminalFacts told;
   told.cell = {9, 20};
   // xterm's pixel fields count its border in: 604 x 524 for 100 x 40 cells of 6 x 13.
-  TerminalSize s = terminal_size(winsize{40, 100, 604, 524}, told);
+  TerminalSize s = terminal_size({100, 40, 604, 524}, told);
   EXPECT_EQ(s.cols, 100);
   EXPECT_EQ(s.rows, 40);
   EXPECT_EQ(s.cell.width, 6);
   EXPECT_EQ(s.cell.height, 13);
-  s = terminal_size(winsize{24, 80, 0, 0}, told);
+  s = terminal_size({80, 24, 0, 0}, told);
   EXPECT_EQ(s.cell.width, 9);
   EXPECT_EQ(s.cell.height, 20);
-  s = terminal_size(winsize{24, 80, 0, 0}, TerminalFacts{});
+  s = terminal_size({80, 24, 0, 0}, TerminalFacts{});
   EXPECT_EQ(s.cell.width, 0);
 }
 
@@ -83,17 +83,17 @@ TEST(TerminalProbe, SizesPastBeliefAreCapped) {
   TerminalFacts cell;
   cell.cell = {9, 20};
   struct Case {
-    winsize window;
+    console::platform::TerminalGrid window;
     int cols, rows, cell_width, cell_height;
   };
   const Case cases[] = {
-      {{40, 100, 65535, 65535}, 100, 40, 9, 20},     // the pixel fields past belief: the told cell
+      {{100, 40, 65535, 65535}, 100, 40, 9, 20},     // the pixel fields past belief: the told cell
       {{3000, 3000, 0, 0}, 1000, 1000, 9, 20},       // cells past belief: the cap
       {{3000, 3000, 8192, 8192}, 1000, 1000, 2, 2},  // 2.7 pixels a cell, rounded down
-      {{40, 100, 8000, 8000}, 100, 40, 80, 200},
+      {{100, 40, 8000, 8000}, 100, 40, 80, 200},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.window.ws_col << "x" << c.window.ws_row);
+    SCOPED_TRACE(testing::Message() << c.window.cols << "x" << c.window.rows);
     const TerminalSize s = terminal_size(c.window, cell);
     EXPECT_EQ(s.cols, c.cols);
     EXPECT_EQ(s.rows, c.rows);
