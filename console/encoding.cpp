@@ -218,6 +218,15 @@ bool terminal_is_utf8() {
   return utf8_terminal;
 }
 
+void append_for_errors(std::string& out, std::string_view utf8) {
+  static const bool unicode = platform::takes_unicode(platform::Stream::err);
+  if (unicode) {
+    out.append(utf8);
+    return;
+  }
+  append_for_terminal(out, utf8);
+}
+
 void append_for_terminal(std::string& out, std::string_view utf8) {
   if (terminal_is_utf8()) {  // the common case, decided once: a copy
     out.append(utf8);

@@ -85,7 +85,7 @@ void write_terminal(std::string_view bytes) {
 void write_err(std::string_view utf8) {
   flush();
   std::string encoded;
-  detail::append_for_terminal(encoded, utf8);
+  detail::append_for_errors(encoded, utf8);
   platform::write_all(platform::Stream::err, encoded.data(), encoded.size());
 }
 

@@ -37,8 +37,12 @@ File standard_input();
 bool is_terminal(Stream s);
 // The stream is a regular file (answers written beforehand, or a log).
 bool is_regular_file(Stream s);
+// The stream shows Unicode whatever the code page (a Windows console window): text for it stays
+// UTF-8, and what is written to it is taken as UTF-8.
+bool takes_unicode(Stream s);
 
-// Writes the bytes, in the terminal's character set, whole; false with the reason in error.
+// Writes the bytes, in the terminal's character set (UTF-8 where it takes Unicode), whole; false with the reason in error. A
+// pipe whose reader has gone ends the program silently with status 141, as SIGPIPE does.
 // Async-signal-safe, so that a handler may write what is left before the program ends.
 bool write_all(Stream s, const char* data, std::size_t size, int* error = nullptr) noexcept;
 

@@ -75,6 +75,9 @@ bool is_regular_file(Stream s) {
   return fstat(static_cast<int>(s), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A terminal takes bytes in the locale's character set.
+bool takes_unicode(Stream) { return false; }
+
 bool write_all(Stream s, const char* data, std::size_t size, int* error) noexcept {
   return write_fd(static_cast<int>(s), data, size, error);
 }

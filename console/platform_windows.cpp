@@ -305,42 +305,26 @@ UINT text_page() {
   return page;
 }
 
-// Bytes in the terminal's character set to a console window, as UTF-16: a chunk at a time, cut
-// at the start of a character. Allocates nothing, for the fault and console handlers.
+// UTF-8 to a console window, as UTF-16: a chunk at a time, of whole characters (a malformed
+// byte is a '?' of its own). Allocates nothing, for the fault and console handlers.
 bool write_console(HANDLE h, const char* data, std::size_t size, int* error) noexcept {
-  const UINT page = text_page();
   wchar_t wide[1024];
-  while (size > 0) {
-    std::size_t take = size < 1024 ? size : 1024;
-    std::size_t used = 0;
+  const std::string_view s(data, size);
+  for (std::size_t used = 0; used < size;) {
     int n = 0;
-    if (page == utf8_page) {
-      // Only whole characters; a malformed byte is a '?' of its own.
-      std::string_view s(data, size);
-      while (used < size && n < 1022) {
-        std::size_t length;
-        const char32_t c = decode_utf8(s, used, length);
-        if (length == 0) {
-          wide[n++] = L'?';
-          ++used;
-          continue;
-        }
-        if (c >= 0x10000) {
-          wide[n++] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-          wide[n++] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-          wide[n++] = static_cast<wchar_t>(c);
-        }
+    while (used < size && n < 1022) {
+      std::size_t length;
+      const char32_t c = decode_utf8(s, used, length);
+      if (length == 0) {
+        wide[n++] = L'?';
+        ++used;
+      } else if (c >= 0x10000) {
+        wide[n++] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+        wide[n++] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         used += length;
-      }
-    } else if (const char16_t* table = own_table(page)) {
-      for (; used < take; ++used) wide[n++] = from_table(table, static_cast<unsigned char>(data[used]));
-    } else {
-      used = take;  // single bytes: any cut is whole characters
-      n = MultiByteToWideChar(page, 0, data, static_cast<int>(take), wide, 1024);
-      if (n <= 0) {
-        n = 0;
-        for (std::size_t k = 0; k < take; ++k) wide[n++] = static_cast<unsigned char>(data[k]);
+      } else {
+        wide[n++] = static_cast<wchar_t>(c);
+        used += length;
       }
     }
     for (int done = 0; done < n;) {
@@ -351,8 +335,6 @@ bool write_console(HANDLE h, const char* data, std::size_t size, int* error) noe
       }
       done += static_cast<int>(written);
     }
-    data += used;
-    size -= used;
   }
   return true;
 }
@@ -378,6 +360,8 @@ constexpr int broken_pipe_status = 128 + 13;  // SIGPIPE's
 File standard_input() { return reinterpret_cast<File>(GetStdHandle(STD_INPUT_HANDLE)); }
 
 bool is_terminal(Stream s) { return is_console(handle_of(s)); }
+
+bool takes_unicode(Stream s) { return is_console(handle_of(s)); }
 
 bool is_regular_file(Stream s) {
   const HANDLE h = handle_of(s);

@@ -33,7 +33,7 @@ void exit_with(int status, std::string_view utf8) {
   flush();  // nothing when standard output is what failed
   detail::restore_terminal();
   std::string encoded;
-  detail::append_for_terminal(encoded, utf8);
+  detail::append_for_errors(encoded, utf8);
   platform::write_all(platform::Stream::err, encoded.data(), encoded.size());
   // Not exit(): this may be reached from a handler that exit() itself is running.
   platform::exit_now(status);

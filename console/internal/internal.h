@@ -23,6 +23,9 @@ std::string quote(std::string_view token);
 void append_for_terminal(std::string& out, std::string_view utf8);
 // True when the terminal takes UTF-8, so that text goes out as it is.
 bool terminal_is_utf8();
+// Appends UTF-8 text converted for standard error: as for the terminal, or as it is where
+// standard error takes Unicode (a console window while standard output is redirected).
+void append_for_errors(std::string& out, std::string_view utf8);
 // The code pages built in for systems that lack them (866, 1125, 1251): the characters of bytes
 // 0x80 to 0xFF (0 for a byte without one; the bytes below are ASCII), or null for another page.
 const char16_t* built_in_code_page(unsigned page);

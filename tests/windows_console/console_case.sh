@@ -28,11 +28,14 @@ cp "$build/$program/$program.exe" "$build/tests/windows_console/console_driver.e
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 
-# E2E/CASE in the options is the e2e case's input, copied in.
+# E2E/CASE in the options is the e2e case's input, HERE/NAME this folder's NAME.in, copied in.
 driver_args=()
 for word in $options; do
   if [[ $word == E2E/* ]]; then
     cp "$source/tests/e2e/${word#E2E/}.in" "$work/answers.in"
+    word=answers.in
+  elif [[ $word == HERE/* ]]; then
+    cp "$source/tests/windows_console/${word#HERE/}.in" "$work/answers.in"
     word=answers.in
   fi
   driver_args+=("$word")
@@ -81,7 +84,7 @@ case $check in
     iconv -f UTF-8 -t "$set_name" "$source/tests/e2e/$e2e_case.out" > want.txt
     if ! cmp -s want.txt out.txt; then
       echo "standard output is not tests/e2e/$e2e_case.out in $set_name:"
-      diff <(xxd want.txt) <(xxd out.txt) | head -20; failed=1
+      diff <(od -An -tx1 want.txt) <(od -An -tx1 out.txt) | head -20; failed=1
     fi
     ;;
 esac
