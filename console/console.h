@@ -102,6 +102,12 @@ std::string message(Message m, const T&... args) {
   return format(text(m), args...);
 }
 
+// A value from outside the dialogue (an environment variable), in the locale's character set,
+// as a message may show it (UTF-8): control characters and bytes that are no character written
+// visibly (\x1b, \u009b), and the whole cut to 64 characters with "…". The value may be of any
+// length; only its start is looked at.
+std::string shown_value(std::string_view raw);
+
 // Ends the program at once: what standard output holds is written, the terminal is restored,
 // the message (UTF-8) goes to standard error, and the program exits with the status.
 [[noreturn]] void exit_with(int status, std::string_view utf8);
@@ -148,6 +154,14 @@ struct TerminalChange {
 void hold_terminal(const TerminalChange& change);
 // Undoes the change and lets it go, with signals held off meanwhile.
 void release_terminal(const TerminalChange& change);
+// Writes bytes that put the terminal back to standard output, from an undo (async-signal-safe).
+// While a signal ends the program, the terminal may have stopped reading (XOFF, a reader that
+// reads no more) with the rest of a picture still queued: then what is queued is thrown away,
+// output stopped by XOFF is started again, as a typed Ctrl-C does, and the bytes are written
+// without blocking, given up a moment after the signal, so that the program still ends at once.
+void write_restore(const char* bytes, std::size_t size) noexcept;
+// True while a signal is ending the program, in the undos it runs.
+bool ending_by_signal() noexcept;
 
 /* ===== Keys and screen ===== */
 
@@ -200,6 +214,19 @@ struct TerminalReplies {
 // wait. Asks nothing when standard input or output is no terminal.
 TerminalReplies query_terminal(std::string_view queries, int timeout_ms);
 
+// The cursor's row and column on the terminal, counted from 1, as it reports them within the
+// time given; nothing off a terminal or when it does not report.
+struct CursorPosition {
+  int row, col;
+};
+std::optional<CursorPosition> cursor_position(int timeout_ms);
+
+// The bytes that draw the dialogue's last lines again, as they were written and echoed, on a
+// screen of the size given, so that the last line ends on the bottom row with the cursor after
+// it: the lines that fit whole, from the first row they take to the bottom cleared first.
+// Empty when nothing was written. For a main screen that lost its last rows meanwhile.
+std::string main_screen_again(int rows, int cols);
+
 /* ===== Text files ===== */
 
 // Reads whitespace-delimited numbers from a text file named relative to the current directory.
@@ -235,7 +262,9 @@ class InFile {
 // whatever ends the program meanwhile: the bytes go to an unnamed file of the same folder, which
 // gets the name once they are on the disk. The new file keeps the old one's mode, and its owner
 // where the user may give it. A file the user may not write, or that has no write bit at all, is
-// left alone. On failure returns false with a message naming the file in error.
+// left alone. A temporary file of the same name that a killed writer left behind (only SIGKILL
+// can, in the moment of the rename over an old file) is removed first. On failure returns false
+// with a message naming the file in error.
 bool write_file(const std::string& name, std::string_view bytes, std::string& error);
 
 /* ===== Arithmetic faults ===== */

@@ -177,4 +177,42 @@ std::string quote(std::string_view token) {
 }
 
 }  // namespace detail
+
+std::string shown_value(std::string_view raw) {
+  constexpr std::size_t shown = 64;  // characters, an escape counting as the characters it takes
+  // Every character shown takes at least one byte of the value: a longer start is never shown.
+  const std::string_view head = raw.substr(0, 4 * shown + 4);
+  const bool utf8 = detail::terminal_is_utf8();
+  const std::string text = utf8 ? std::string(head) : from_charset(head, terminal_charset());
+  constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  std::size_t count = 0;
+  bool cut = head.size() < raw.size();
+  for (std::size_t k = 0; k < text.size();) {
+    char32_t code = 0;
+    const std::size_t length = detail::utf8_length(std::string_view(text).substr(k), code);
+    std::string piece;
+    std::size_t chars = 1;
+    if (length == 0) {  // a byte of no character: only where the value is taken as UTF-8
+      const auto byte = static_cast<unsigned char>(text[k]);
+      piece = {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+    } else if (code < 0x20 || code == 0x7F) {
+      piece = {'\\', 'x', hex[code >> 4], hex[code & 15]};
+    } else if (code >= 0x80 && code <= 0x9F) {  // C1: U+009B is CSI to a terminal
+      piece = {'\\', 'u', '0', '0', hex[code >> 4], hex[code & 15]};
+    } else {
+      piece.assign(text, k, length);
+    }
+    if (piece.size() > length || length == 0) chars = piece.size();
+    if (count + chars > shown) {
+      cut = true;
+      break;
+    }
+    out += piece;
+    count += chars;
+    k += length == 0 ? 1 : length;
+  }
+  return cut ? out + "…" : out;
+}
+
 }  // namespace console

@@ -27,6 +27,8 @@ bool failing = false;
 
 void flush_sink(Sink& s) {
   if (s.buf.empty()) return;
+  if (s.tty < 0) s.tty = platform::is_terminal(s.stream);
+  if (s.tty) detail::note_shown(s.buf);
   int e = 0;
   if (!platform::write_all(s.stream, s.buf.data(), s.buf.size(), &e)) {
     s.buf.clear();
@@ -86,6 +88,8 @@ void write_err(std::string_view utf8) {
   flush();
   std::string encoded;
   detail::append_for_errors(encoded, utf8);
+  static const bool tty = platform::is_terminal(platform::Stream::err);
+  if (tty) detail::note_shown(encoded);
   platform::write_all(platform::Stream::err, encoded.data(), encoded.size());
 }
 

@@ -60,6 +60,9 @@ Wait wait_for_input(int timeout_ms);
 
 /* ===== The terminal's modes ===== */
 
+// The terminal on standard input shows what is typed (its echo is on).
+bool typed_text_shown();
+
 // The key wait's mode of the terminal on standard input (each key at once, no echo), and back.
 // False when standard input is no terminal. Async-signal-safe: the redo and undo of a change held
 // with hold_terminal.
@@ -95,6 +98,14 @@ struct EndHooks {
 };
 void catch_ends(const EndHooks& hooks);
 void release_ends();
+// True while a signal (Ctrl-C, the console window closed...) is ending the program, in on_end.
+bool ending() noexcept;
+// Writes bytes that put the terminal back to standard output while the program is ending. The
+// terminal may have stopped reading (XOFF, a reader that reads no more) with the rest of a
+// picture still queued: what is queued is thrown away, output stopped by XOFF is started again,
+// and the bytes are written without blocking, given up a moment after the first, so that the
+// program still ends at once.
+void write_while_ending(const char* bytes, std::size_t size) noexcept;
 
 // Holds off, while it lives, what could end or stop the program from outside; it takes effect when
 // the holder goes. Faults of the program itself are not held.

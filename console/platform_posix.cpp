@@ -11,6 +11,7 @@
 //                when the program continues, the question's last line and the text are shown
 //                again, and the reader gets the text before the rest of the answer.
 // ISIG stays on, so Ctrl-C and Ctrl-Z still reach the program.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <iconv.h>
@@ -18,6 +19,7 @@
 #include <locale.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -101,6 +103,11 @@ Wait wait_for_input(int timeout_ms) {
 }
 
 void exit_now(int status) noexcept { _exit(status); }
+
+bool typed_text_shown() {
+  struct termios mode;
+  return tcgetattr(STDIN_FILENO, &mode) == 0 && (mode.c_lflag & ECHO);
+}
 
 /* ===== The key wait's raw mode ===== */
 
@@ -249,15 +256,90 @@ void on_stop(int) {
 
 // A signal that ends the program: the terminal is put back and the signal's own action follows
 // once the handler returns (it is blocked until then).
+volatile sig_atomic_t ending_now = 0;
+
 void on_end(int sig) {
   const int saved_errno = errno;
+  ending_now = 1;
   hooks.on_end();
   release_ends();
   raise(sig);
+  ending_now = 0;  // only where the signal's own action let the program go on
   errno = saved_errno;
 }
 
+/* ===== The restore while a signal ends the program ===== */
+
+// How long after the first restoring write the terminal may take to accept the bytes.
+constexpr long restore_ms = 200;
+volatile sig_atomic_t output_released = 0;
+int restore_fd = -1;  // standard output opened again without blocking, or standard output itself
+struct timespec restore_deadline;
+
+long ms_left() noexcept {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (restore_deadline.tv_sec - now.tv_sec) * 1000 + (restore_deadline.tv_nsec - now.tv_nsec) / 1000000;
+}
+
+// Frees the way to the terminal: the output still queued is thrown away, and output stopped by
+// XOFF is started again (the line discipline starts it when IXON is turned off). The settings are
+// left as they were.
+void release_output() noexcept {
+  tcflush(STDOUT_FILENO, TCOFLUSH);
+  struct termios mode;
+  if (tcgetattr(STDOUT_FILENO, &mode) == 0 && (mode.c_iflag & IXON)) {
+    struct termios no_flow = mode;
+    no_flow.c_iflag &= static_cast<tcflag_t>(~IXON);
+    tcsetattr(STDOUT_FILENO, TCSANOW, &no_flow);
+    tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
+  }
+  clock_gettime(CLOCK_MONOTONIC, &restore_deadline);
+  restore_deadline.tv_sec += restore_ms / 1000;
+  restore_deadline.tv_nsec += restore_ms % 1000 * 1000000;
+  if (restore_deadline.tv_nsec >= 1000000000) {
+    restore_deadline.tv_sec += 1;
+    restore_deadline.tv_nsec -= 1000000000;
+  }
+  // A descriptor of its own, so that the flag is not set on the one the shell shares.
+  restore_fd = ::open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+// Writes without blocking until the deadline; what the terminal has not taken by then is dropped.
+void write_for_a_moment(const char* data, std::size_t size) noexcept {
+  const int fd = restore_fd >= 0 ? restore_fd : STDOUT_FILENO;
+  int flags = -1;
+  if (restore_fd < 0) {
+    flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+  }
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    const long left = ms_left();
+    if (n == 0 || errno != EAGAIN || left <= 0) break;
+    struct pollfd ready {fd, POLLOUT, 0};
+    poll(&ready, 1, static_cast<int>(left));
+  }
+  if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags);
+}
+
 }  // namespace
+
+bool ending() noexcept { return ending_now != 0; }
+
+void write_while_ending(const char* bytes, std::size_t size) noexcept {
+  if (!output_released) {
+    output_released = 1;
+    release_output();
+  }
+  write_for_a_moment(bytes, size);
+}
 
 void catch_ends(const EndHooks& h) {
   hooks = h;
@@ -376,6 +458,8 @@ std::string folder_of(const std::string& name) {
   return slash == 0 ? "/" : name.substr(0, slash);
 }
 
+std::string base_of(const std::string& name) { return name.substr(name.rfind('/') + 1); }
+
 // Gives the new file the old one's owner, as far as the user may, and its mode. Without an old
 // file the new one keeps the usual permissions that its creation gave it.
 void take_over(int fd, const struct stat* old) {
@@ -388,10 +472,20 @@ void take_over(int fd, const struct stat* old) {
   fchmod(fd, old->st_mode & 07777);
 }
 
-// name.XXXXXX with six random letters and digits.
+/* ===== Temporary names ===== */
+
+// A file that has the new bytes before it is renamed over the old one is named
+// .<name>.tmp.XXXXXX in the same folder, with six random letters and digits: hidden, and not a
+// name that anything else gives. While the name exists, the writer holds an exclusive lock
+// (flock) on the file; only SIGKILL (or the machine stopping) can leave it, unlocked, behind,
+// and the next write of the same file removes it.
+constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t random_letters = 6;
+
+std::string temporary_prefix(const std::string& base) { return "." + base + ".tmp."; }
+
 std::string temporary_name(const std::string& name) {
-  constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char random[6] = {};
+  unsigned char random[random_letters] = {};
   if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -400,9 +494,46 @@ std::string temporary_name(const std::string& name) {
     for (std::size_t k = 0; k < sizeof random; ++k)
       random[k] = static_cast<unsigned char>(mixed >> (5 * k));
   }
-  std::string temp = name + ".";
+  const std::size_t slash = name.rfind('/');
+  std::string temp = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  temp += temporary_prefix(base_of(name));
   for (unsigned char r : random) temp += letters[r % (sizeof letters - 1)];
   return temp;
+}
+
+bool is_temporary_of(std::string_view entry, const std::string& prefix) {
+  if (entry.size() != prefix.size() + random_letters || entry.substr(0, prefix.size()) != prefix) return false;
+  for (char c : entry.substr(prefix.size()))
+    if (std::strchr(letters, c) == nullptr || c == '\0') return false;
+  return true;
+}
+
+// Removes the temporary files of the name that a killed writer left in its folder: only names of
+// that pattern, only regular files with no other link, only when no writer holds their lock, and
+// only the file that was checked (the name must still be it).
+void remove_stale_temporaries(const std::string& name) {
+  const int dir_fd = ::open(folder_of(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) return;
+  DIR* dir = fdopendir(dir_fd);
+  if (dir == nullptr) {
+    ::close(dir_fd);
+    return;
+  }
+  const std::string prefix = temporary_prefix(base_of(name));
+  while (const struct dirent* entry = readdir(dir)) {
+    if (!is_temporary_of(entry->d_name, prefix)) continue;
+    constexpr int how = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = openat(dir_fd, entry->d_name, O_RDONLY | how);
+    if (fd < 0 && errno == EACCES) fd = openat(dir_fd, entry->d_name, O_WRONLY | how);  // a write-only mode
+    if (fd < 0) continue;
+    struct stat st, named;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(dir_fd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
+        named.st_ino == st.st_ino)
+      unlinkat(dir_fd, entry->d_name, 0);
+    ::close(fd);
+  }
+  closedir(dir);
 }
 
 // Links the open file under the name: 0, or errno. Through /proc for any user, or straight from
@@ -427,8 +558,10 @@ int write_unnamed(const std::string& name, std::string_view bytes, const struct 
     return e == EOPNOTSUPP || e == EISDIR || e == EINVAL ? unnamed_not_supported : e;
   }
   take_over(fd, old);
-  int e = 0;
-  int result = write_fd(fd, bytes.data(), bytes.size(), &e) ? (fsync(fd) == 0 ? 0 : errno) : e;
+  int result = write_fd(fd, bytes.data(), bytes.size(), nullptr) && fsync(fd) == 0 ? 0 : errno;
+  // Locked before it can have a temporary name: the name is then never taken for a stale one.
+  // A file system without locks has no stale files removed either.
+  if (result == 0) flock(fd, LOCK_EX);
   if (result == 0) {
     // A free name is taken at once. Over an existing file the new one goes under a temporary
     // name first and is renamed over it: a signal in between must not leave that name behind.
@@ -452,6 +585,7 @@ int write_unnamed(const std::string& name, std::string_view bytes, const struct 
 
 }  // namespace
 
+
 int replace_file(const std::string& name, std::string_view bytes) {
   struct stat old;
   const bool replacing = stat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
@@ -462,6 +596,7 @@ int replace_file(const std::string& name, std::string_view bytes) {
   if (replacing && faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) {
     return errno;  // the folder may be writable, but the file is not the user's to replace
   }
+  remove_stale_temporaries(name);
   int result = write_unnamed(name, bytes, replacing ? &old : nullptr);
   if (result == unnamed_not_supported)
     result = detail::write_through_temporary(name, bytes, replacing ? &old : nullptr);
@@ -476,24 +611,46 @@ int write_through_temporary(const std::string& name, std::string_view bytes,
                             const struct stat* old) {
   // While the temporary file exists, a signal must not end the program and leave it behind.
   platform::EndsHeld quiet;
-  std::string temp = name + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = platform::temporary_name(name);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    // The lock, and then the name checked: a writer that removed stale files may have taken
+    // this one for one in the moment before the lock.
+    struct stat st, named;
+    const bool taken = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (taken || fstat(fd, &st) != 0 || lstat(temp.c_str(), &named) != 0 || st.st_dev != named.st_dev ||
+        st.st_ino != named.st_ino) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  if (fd < 0) return EEXIST;
   if (old != nullptr) {
     platform::take_over(fd, old);
   } else {
-    // mkstemp makes the file private; a result file gets the usual permissions.
+    // The file was made private; a result file gets the usual permissions.
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
   }
-  int e = 0;
-  int result = platform::write_fd(fd, bytes.data(), bytes.size(), &e) ? (fsync(fd) == 0 ? 0 : errno) : e;
+  int result = platform::write_fd(fd, bytes.data(), bytes.size(), nullptr) && fsync(fd) == 0 ? 0 : errno;
+  // The lock is held through a second descriptor until the rename, so that the first one's
+  // close can still report a failed write before the old file is replaced.
+  const int lock_fd = dup(fd);
+  if (lock_fd < 0 && result == 0) result = errno;
   if (::close(fd) != 0 && result == 0) result = errno;
   if (result == 0 && std::rename(temp.c_str(), name.c_str()) != 0) result = errno;
   if (result != 0) ::unlink(temp.c_str());
+  if (lock_fd >= 0) ::close(lock_fd);
   return result;
 }
+
 
 }  // namespace console::detail
 

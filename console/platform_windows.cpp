@@ -516,6 +516,11 @@ Wait wait_for_input(int timeout_ms) {
 
 /* ===== The key wait's mode of the console ===== */
 
+bool typed_text_shown() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) && (mode & ENABLE_ECHO_INPUT);
+}
+
 // Line input and echo off: ReadConsoleInputW takes keys whatever the mode, but a line being
 // edited would show them. Processed input stays on, so that Ctrl-C still ends the program.
 bool enter_key_mode() noexcept {
@@ -554,6 +559,7 @@ CRITICAL_SECTION ends_lock;
 bool ends_lock_made = false;
 EndHooks hooks{};
 volatile bool catching = false;
+volatile bool ending_now = false;
 
 void make_ends_lock() {
   if (!ends_lock_made) {
@@ -574,6 +580,7 @@ BOOL WINAPI on_console_event(DWORD event) {
       return FALSE;
   }
   EnterCriticalSection(&ends_lock);
+  ending_now = true;
   if (catching) hooks.on_end();
   exit_now(interrupted_status);
 }
@@ -591,6 +598,13 @@ void catch_ends(const EndHooks& h) {
 }
 
 void release_ends() { catching = false; }
+
+bool ending() noexcept { return ending_now; }
+
+// A console takes what is written to it at once: no flow control to undo.
+void write_while_ending(const char* bytes, std::size_t size) noexcept {
+  write_all(Stream::out, bytes, size);
+}
 
 EndsHeld::EndsHeld() : saved_{} {
   make_ends_lock();
@@ -616,7 +630,7 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS* info) {
     case EXCEPTION_FLT_OVERFLOW: state.system_kind = "Overflow"; break;
     case EXCEPTION_FLT_UNDERFLOW: state.system_kind = "Underflow"; break;
     case EXCEPTION_FLT_INEXACT_RESULT: state.system_kind = "Partial loss of precision"; break;
-    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_DENORMAL_OPERAND: state.system_kind = "Denormal"; break;
     case EXCEPTION_FLT_DIVIDE_BY_ZERO:
     case EXCEPTION_INT_DIVIDE_BY_ZERO:
     case EXCEPTION_INT_OVERFLOW:  // as SIGFPE names it on Linux
@@ -706,6 +720,43 @@ int open_regular_file(const std::string& name, File& file, long long& size) {
 
 void close(File f) { CloseHandle(reinterpret_cast<HANDLE>(f)); }
 
+namespace {
+
+// A file that has the new bytes before it is renamed over the old one is named
+// .<name>.tmp.XXXXXX in the same folder, with six random letters and digits, as on Linux. It is
+// open without sharing while it is written, so that no one else removes it; only a writer killed
+// meanwhile leaves it behind, and the next write of the same file removes it.
+constexpr char temp_letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t temp_random = 6;
+
+std::wstring folder_part(const std::wstring& name) {
+  const std::size_t slash = name.find_last_of(L"/\\");
+  return slash == std::wstring::npos ? std::wstring() : name.substr(0, slash + 1);
+}
+
+std::wstring temporary_prefix(const std::wstring& name) {
+  return L"." + name.substr(folder_part(name).size()) + L".tmp.";
+}
+
+void remove_stale_temporaries(const std::wstring& target) {
+  const std::wstring folder = folder_part(target), prefix = temporary_prefix(target);
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((folder + prefix + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring entry = found.cFileName;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (entry.size() != prefix.size() + temp_random || entry.compare(0, prefix.size(), prefix) != 0) continue;
+    bool ours = true;
+    for (std::size_t k = prefix.size(); k < entry.size(); ++k)
+      ours = ours && entry[k] < 0x80 && std::strchr(temp_letters, static_cast<char>(entry[k])) != nullptr;
+    if (ours) DeleteFileW((folder + entry).c_str());  // refused while its writer has it open
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+}  // namespace
+
 int replace_file(const std::string& name, std::string_view bytes) {
   const std::wstring target = wide_name(name);
   const DWORD attributes = GetFileAttributesW(target.c_str());
@@ -721,14 +772,13 @@ int replace_file(const std::string& name, std::string_view bytes) {
   LARGE_INTEGER tick;
   QueryPerformanceCounter(&tick);
   unsigned long long mixed = static_cast<unsigned long long>(tick.QuadPart) ^ (GetCurrentProcessId() * 2654435761ull);
-  constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  remove_stale_temporaries(target);
   for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
-    std::string suffix = ".";
-    for (int k = 0; k < 6; ++k) {
-      suffix += letters[mixed % (sizeof letters - 1)];
-      mixed = mixed / (sizeof letters - 1) + 0x9E3779B97F4A7C15ull * static_cast<unsigned long long>(attempt + k + 1);
+    temp = folder_part(target) + temporary_prefix(target);
+    for (std::size_t k = 0; k < temp_random; ++k) {
+      temp += static_cast<wchar_t>(temp_letters[mixed % (sizeof temp_letters - 1)]);
+      mixed = mixed / (sizeof temp_letters - 1) + 0x9E3779B97F4A7C15ull * static_cast<unsigned long long>(attempt + k + 1);
     }
-    temp = target + wide_name(suffix);
     h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return last_errno();
   }

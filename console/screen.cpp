@@ -1,6 +1,6 @@
 // The screen clear: ESC [ H moves the cursor home, ESC [ 2 J clears the screen. Only a terminal
 // gets them; a pipe or a file receives nothing.
-#include "console.h"
+#include "internal.h"
 #include "platform.h"
 
 namespace console {
@@ -10,6 +10,7 @@ void clear_screen() {
   if (!tty) return;
   write_out("\x1b[H\x1b[2J");
   flush();
+  detail::forget_shown();  // an empty screen
 }
 
 }  // namespace console

@@ -75,6 +75,13 @@ void release_terminal(const TerminalChange& change) {
   }
 }
 
+void write_restore(const char* bytes, std::size_t size) noexcept {
+  if (platform::ending()) platform::write_while_ending(bytes, size);
+  else platform::write_all(platform::Stream::out, bytes, size);
+}
+
+bool ending_by_signal() noexcept { return platform::ending(); }
+
 namespace detail {
 
 void restore_terminal() noexcept { undo_all(); }

@@ -19,6 +19,7 @@ bool TokenReader::fill() {
     long n = platform::read(fd_, buf_, chunk, error);
     if (n >= 0 && fd_ == platform::standard_input())  // a stop may have kept part of an answer
       n = static_cast<long>(platform::take_kept(buf_, static_cast<std::size_t>(n), sizeof buf_));
+    if (n > 0 && fd_ == platform::standard_input()) note_read(std::string_view(buf_, static_cast<std::size_t>(n)));
     if (n > 0) {
       pos_ = 0;
       len_ = static_cast<std::size_t>(n);

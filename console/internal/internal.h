@@ -85,6 +85,15 @@ void keep_keys(std::string_view keys);
 // of input or a failed read counts as something (an empty key).
 bool read_burst(int timeout_ms, std::string& into, bool until_whole = false);
 
+/* ===== What the main screen shows ===== */
+
+// Bytes that reached the terminal's main screen: written to it, or read from it where it echoes
+// what is typed (note_read, of standard input, looks at the terminal's echo). The screen clear
+// forgets them.
+void note_shown(std::string_view bytes);
+void note_read(std::string_view bytes);
+void forget_shown();
+
 /* ===== Text files ===== */
 
 // How write_file replaces a file where the file system has no unnamed files: through a temporary

@@ -79,7 +79,9 @@ std::unique_ptr<Output> open_output(const std::string& name) {
         forced = n.choice;
         known = true;
       }
-    if (!known) console::write_err(console::message(Message::output_unknown, console::program_name(), variable, value));
+    if (!known)
+      console::write_err(console::message(Message::output_unknown, console::program_name(), variable,
+                                          console::shown_value(value)));
   }
   // Why a forced output is not the one used; the choice then goes on in its order.
   const auto refused = [&](Message why) {

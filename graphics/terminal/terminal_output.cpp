@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "console.h"
 #include "platform.h"
@@ -25,18 +26,24 @@ constexpr PixelSize screen_size{Canvas::screen_width, Canvas::screen_height};
 constexpr PixelSize usual_cell{8, 16};
 // How often the key wait looks whether the picture must be drawn again.
 constexpr int redraw_check_ms = 100;
+// How long the terminal may take to say where its cursor is.
+constexpr int cursor_report_ms = 500;
 
 /* ===== The screen, held with the console ===== */
 
 volatile sig_atomic_t must_redraw = 0;
 volatile sig_atomic_t kitty_images = 0;  // kitty keeps images apart from the text: delete them
+volatile sig_atomic_t resized = 0;       // the window's size changed while the screen was held
+volatile sig_atomic_t lowest_rows = 0;   // the fewest rows it had meanwhile
 
-void write_text(const char* s) noexcept {
-  console::platform::write_all(console::platform::Stream::out, s, std::strlen(s));
-}
+int rows_now() noexcept { return console::platform::terminal_grid().rows; }
+
+void write_text(const char* s) noexcept { console::write_restore(s, std::strlen(s)); }
 
 // Both run in signal handlers too: write(2) and flags only.
 void leave_screen() noexcept {
+  // A signal may have cut a picture short, its output thrown away: its string is ended first.
+  if (console::ending_by_signal()) write_text(sequences::string_end);
   if (kitty_images) write_text(sequences::delete_kitty_images);
   write_text(sequences::reset_colours);
   write_text(sequences::show_cursor);
@@ -51,7 +58,28 @@ void enter_screen() noexcept {
 
 constexpr console::TerminalChange screen_change{leave_screen, enter_screen};
 
-void on_resize() noexcept { must_redraw = 1; }
+void on_resize() noexcept {
+  must_redraw = 1;
+  resized = 1;
+  const int rows = rows_now();
+  if (rows > 0 && rows < lowest_rows) lowest_rows = rows;
+}
+
+// Back on the main screen after a resize. xterm keeps its main screen's rows as they were, the
+// cursor among them, as long as the window stays as high as the cursor's row (the alternate
+// screen's cursor is kept home for that: xterm moves the main screen's rows up as far as that
+// cursor needs), and otherwise cuts the rows below the height, leaving the cursor on the bottom
+// row, where it stays when the window grows again; other terminals (tmux) move the rows up
+// themselves. A cursor on the lowest height's bottom row thus may have lost the rows that ended
+// there: the dialogue's last lines are drawn there again, ending on the cursor's row.
+void restore_main_screen() {
+  const console::platform::TerminalGrid window = console::platform::terminal_grid();
+  if (window.rows == 0 || window.cols == 0) return;
+  const std::optional<console::CursorPosition> at = console::cursor_position(cursor_report_ms);
+  if (!at || at->row < lowest_rows || at->row > window.rows) return;
+  const std::string again = console::main_screen_again(at->row, window.cols);
+  if (!again.empty()) console::write_terminal(again);
+}
 
 /* ===== Symbols ===== */
 
@@ -93,6 +121,8 @@ class TerminalScreen final : public Output {
         charset_(symbol_charset()),
         style_(symbol_style(charset_, linux_console())),
         colours_(symbol_colours()) {
+    resized = 0;
+    lowest_rows = rows_now();
     console::platform::catch_resize(on_resize);
   }
   ~TerminalScreen() override { close(); }
@@ -115,6 +145,8 @@ class TerminalScreen final : public Output {
     console::platform::release_resize();
     console::release_terminal(screen_change);
     kitty_images = 0;
+    if (resized) restore_main_screen();
+    resized = 0;
   }
 
  private:
@@ -144,6 +176,8 @@ class TerminalScreen final : public Output {
                                                   : iterm_image(scaled);
       }
     }
+    // The cursor home: see restore_main_screen.
+    out += sequences::cursor_home;
     console::write_terminal(out);
   }
 

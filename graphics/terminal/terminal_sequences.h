@@ -16,7 +16,10 @@ inline constexpr char main_screen[] = "\x1b[?1049l";       // back to the main s
 inline constexpr char hide_cursor[] = "\x1b[?25l";
 inline constexpr char show_cursor[] = "\x1b[?25h";
 inline constexpr char reset_colours[] = "\x1b[0m";          // SGR 0: default colours, no attributes
+inline constexpr char cursor_home[] = "\x1b[H";
 inline constexpr char clear_screen[] = "\x1b[H\x1b[2J";     // cursor home, then the screen cleared
+inline constexpr char string_end[] = "\x1b\\";  // ST: ends a sixel, kitty or iTerm2 image's string
+                                                 // (and is nothing outside one)
 inline constexpr char delete_kitty_images[] = "\x1b_Ga=d,d=A,q=2\x1b\\";  // every kitty image placed
 
 // CUP: the cursor to a cell, rows and columns counted from 1.

@@ -4,7 +4,7 @@
 # a full file system (a small tmpfs mounted here). The folder must then hold the old file or the
 # whole new one and nothing else, and a failure must be reported with status 1.
 #   result_file.sh CASE BUILD_DIR   (the programs are BUILD_DIR/<program>/<program>)
-# CASE: signal_while_writing, signal_while_naming, full_disk, full_output.
+# CASE: signal_while_writing, signal_while_naming, killed_while_naming, full_disk, full_output.
 # Exits 77 (skipped) where strace cannot trace or a tmpfs cannot be mounted.
 set -u
 case_name=$1 build=$2
@@ -37,9 +37,10 @@ reference() {
 
 failed=0
 fail() { echo "$*"; failed=1; }
-# The folder holds the old file, or the new one whole when `new_allowed`, and nothing else.
+# The folder holds the old file, or the new one whole when `new_allowed`, and nothing else but
+# what `also` matches (an extended regular expression of names).
 check_folder() {
-  local dir=$1 program=$2 new_allowed=$3 file
+  local dir=$1 program=$2 new_allowed=$3 also=${4:-} file
   file=$(file_of "$program")
   if ! cmp -s "$dir/$file" <(printf 'old result'); then
     if [ "$new_allowed" = yes ]; then
@@ -49,7 +50,7 @@ check_folder() {
     fi
   fi
   local left
-  left=$(ls -A "$dir" | grep -vxE "zad4\.dat|$file|out|err|filler")
+  left=$(ls -A "$dir" | grep -vxE "zad4\.dat|$file|out|err|filler${also:+|$also}")
   [ -z "$left" ] || fail "$program: left behind: $left"
 }
 
@@ -77,6 +78,32 @@ case $case_name in
         [ "$status" = "$want" ] || fail "$program, SIG$sig: status $status, expected $want"
         check_folder "$dir" "$program" "$new_allowed"
       done
+    done
+    ;;
+  killed_while_naming)
+    # SIGKILL as the new file, under its temporary name, is renamed over the old one: no program
+    # can clean up then. The old file stays, the temporary file is the only thing left, and the
+    # next run that writes the file removes it.
+    command -v strace > /dev/null && strace -qq -o /dev/null true 2> /dev/null ||
+      { echo "strace cannot trace here"; exit 77; }
+    for program in matcount tabgraph; do
+      dir="$work/$program"
+      file=$(file_of "$program")
+      prepare "$dir" "$program"
+      (cd "$dir" && input_of "$program" |
+         strace -qq -o /dev/null -e trace=rename,renameat,renameat2 \
+           -e inject=rename,renameat,renameat2:signal=SIGKILL \
+           "$build/$program/$program" > out 2> err) 2> /dev/null
+      status=$?
+      [ "$status" = 137 ] || fail "$program: status $status, expected 137"
+      temporary="\.${file//./\\.}\.tmp\.[A-Za-z0-9]{6}"
+      check_folder "$dir" "$program" no "$temporary"
+      [ "$(ls -A "$dir" | grep -cxE "$temporary")" = 1 ] || fail "$program: no temporary file: $(ls -A "$dir")"
+      (cd "$dir" && input_of "$program" | "$build/$program/$program" > out 2> err)
+      status=$?
+      [ "$status" = 0 ] || fail "$program, the next run: status $status"
+      check_folder "$dir" "$program" yes
+      cmp -s "$dir/$file" <(reference "$program") || fail "$program: the next run did not write $file"
     done
     ;;
   full_disk | full_output)

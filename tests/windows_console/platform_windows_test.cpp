@@ -82,6 +82,19 @@ TEST_F(WindowsFiles, ResultReplacedWholeWithNothingLeftBeside) {
   EXPECT_EQ(files_here(), 1u);
 }
 
+TEST_F(WindowsFiles, WhatAKilledWriterLeftIsRemovedAndNothingElse) {
+  std::ofstream(".zad4.res.tmp.Ab3dE9") << "stale";     // a writer killed before its rename
+  std::ofstream(".zad4.res.tmp.Ab3dE") << "not ours";   // five letters
+  std::ofstream(".input.txt.tmp.Ab3dE9") << "another file's";
+  std::string error;
+  ASSERT_TRUE(console::write_file("zad4.res", "new", error)) << error;
+  EXPECT_FALSE(fs::exists(".zad4.res.tmp.Ab3dE9"));
+  EXPECT_TRUE(fs::exists(".zad4.res.tmp.Ab3dE"));
+  EXPECT_TRUE(fs::exists(".input.txt.tmp.Ab3dE9"));
+  EXPECT_EQ(contents("zad4.res"), "new");
+  EXPECT_EQ(files_here(), 3u);
+}
+
 TEST_F(WindowsFiles, ReadOnlyResultIsLeftAlone) {
   std::ofstream("zad4.res") << "old";
   ASSERT_TRUE(SetFileAttributesW(L"zad4.res", FILE_ATTRIBUTE_READONLY));

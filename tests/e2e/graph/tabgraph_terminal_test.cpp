@@ -6,10 +6,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,15 +34,15 @@ constexpr int rows = 30, cols = 100;
 class Terminal {
  public:
   template <class Child>
-  explicit Terminal(const Child& child)
-      : screen_(rows, cols),
-        child_(child, support::cooked_terminal(true), winsize{rows, cols, 0, 0}) {}
+  explicit Terminal(const Child& child, const termios& mode = support::cooked_terminal(true),
+                    winsize size = {rows, cols, 0, 0})
+      : screen_(rows, cols), child_(child, mode, size) {}
 
   // Moves output onto the screen until `done` holds, the child ends or the time is up.
   bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!done()) {
-      if (ended_ || std::chrono::steady_clock::now() > until) return done();
+      if (ended_ || stopped_ || std::chrono::steady_clock::now() > until) return done();
       pollfd p{child_.master(), POLLIN, 0};
       if (poll(&p, 1, 20) <= 0) continue;
       char buf[16384];
@@ -52,10 +54,25 @@ class Terminal {
       screen_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
       const std::string replies = screen_.replies().substr(answered_);
       answered_ = screen_.replies().size();
-      if (!replies.empty()) child_.type(replies);
+      if (replies.empty()) continue;
+      if (before_reply_) {
+        child_.type(*before_reply_);
+        before_reply_.reset();
+        stopped_ = stop_after_reply_;
+      }
+      child_.type(replies);
+      if (stopped_) return done();
     }
     return true;
   }
+  // Once the terminal next has a reply to send: the keys typed before it, and with
+  // then_stop the terminal reads no more (as one that stops reading) until resume.
+  void before_next_reply(std::string keys, bool then_stop) {
+    before_reply_ = std::move(keys);
+    stop_after_reply_ = then_stop;
+  }
+  bool stopped() const { return stopped_; }
+  void resume() { stopped_ = false; }
   // Until the child has ended: everything it wrote is on the screen.
   int finish() {
     pump_until([] { return false; }, 5000);
@@ -114,6 +131,8 @@ class Terminal {
   PtyChild child_;
   std::size_t answered_ = 0;
   bool ended_ = false;
+  std::optional<std::string> before_reply_;
+  bool stop_after_reply_ = false, stopped_ = false;
 };
 
 std::vector<std::string> tabgraph(const std::vector<std::string>& env) {
@@ -253,6 +272,92 @@ TEST(TabgraphTerminal, SignalsLeaveTheTerminalAsItWas) {
     EXPECT_FALSE(t.shows_labels()) << "the graph stayed on the main screen";
     EXPECT_TRUE(t.child().settings_as_before());
   }
+}
+
+// The child's status once it has ended, or -1 when it is still running after the time given
+// (it is then killed).
+int status_within(pid_t pid, int timeout_ms) {
+  for (int waited = 0; waited < timeout_ms; waited += 10) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    const timespec pause{0, 10 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+// A terminal that stops taking output while the picture is written (it stops reading, or XOFF
+// stops the output), and a SIGTERM then: the program ends at once with the signal's status, and
+// what it wrote last puts the terminal back.
+TEST(TabgraphTerminal, SigtermWhileThePictureIsBlockedEndsAtOnceAndRestores) {
+  struct Way {
+    const char* name;
+    const char* typed;  // before the probe's replies
+    bool stop_reading;
+  };
+  const Way ways[] = {{"a reader that stops reading", "", true}, {"XOFF", "\x13", false}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    termios mode = support::cooked_terminal(true);
+    mode.c_cc[VSTOP] = 0x13;  // Ctrl-S and Ctrl-Q
+    mode.c_cc[VSTART] = 0x11;
+    // Large pixels: a picture of 6400 x 4800 pixels, some 100 KB as an iTerm2 image, far more
+    // than the terminal's queue holds.
+    Terminal t(tabgraph({"TERM=xterm", "TABGRAPH_OUTPUT=iterm"}), mode, {rows, cols, 8000, 4800});
+    for (const char* line : {"-1\n", "1\n", "0.5\n"}) {
+      t.pump_until([] { return false; }, 150);
+      t.type(line);
+    }
+    ASSERT_TRUE(t.pump_until([&] { return t.shows("клавiшу..."); })) << "no prompt for the graph";
+    t.pump_until([] { return false; }, 150);
+    t.before_next_reply(way.typed, way.stop_reading);
+    t.type("x");
+    // The picture comes after the replies: it fills the terminal's queue, or waits for XON.
+    t.pump_until([] { return false; }, 1000);
+    if (t.stopped()) {
+      const timespec drawing{1, 0};
+      nanosleep(&drawing, nullptr);
+    }
+    ASSERT_TRUE(t.screen().alternate_screen()) << "no graph";
+    kill(t.child().pid(), SIGTERM);
+    const int status = status_within(t.child().pid(), 3000);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    t.resume();
+    t.pump_until([] { return false; }, 1000);  // the output left, up to the end
+    EXPECT_FALSE(t.screen().alternate_screen());
+    EXPECT_TRUE(t.screen().cursor_visible());
+    EXPECT_TRUE(t.shows("x = 0.500"));
+    EXPECT_TRUE(t.child().settings_as_before());
+  }
+}
+
+// A value of TABGRAPH_OUTPUT that would steer the terminal, and a huge one: the message that
+// refuses it shows it on a line or two, its controls written visibly, and the graph goes on.
+TEST(TabgraphTerminal, ABadOutputValueIsShownVisiblyAndCut) {
+  const std::string steering = "\x1b[31m\x1b[?1049h\x1b[2J\rxyz\a";
+  Terminal t(tabgraph({"TERM=xterm", "TABGRAPH_OUTPUT=" + steering + std::string(100000, 'z')}));
+  answer_and_show(t);
+  if (HasFatalFailure()) return;
+  t.type("k");
+  const int status = t.finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const int at = t.find_row("TABGRAPH_OUTPUT=\\x1b[31m\\x1b[?1049h\\x1b[2J\\x0dxyz\\x07zz");
+  ASSERT_GE(at, 0) << "the value is not shown visibly";
+  // The rest of the message: 64 characters of the value and "…" on the next row, then the values.
+  EXPECT_TRUE(t.text(at + 1).find("z…; можливі: window") != std::string::npos) << t.text(at + 1);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const support::CellColour fg = t.screen().cell(r, c).fg;
+      EXPECT_TRUE(fg.is_default || (fg.r == fg.g && fg.g == fg.b)) << "a coloured cell at " << r << "," << c;
+    }
+  EXPECT_TRUE(t.shows("Програма табулювання")) << "the dialogue was cleared";
+  EXPECT_TRUE(t.shows("x = 0.500"));
+  EXPECT_EQ(t.screen().lines_scrolled_off(), 0);
+  EXPECT_FALSE(t.screen().alternate_screen());
+  EXPECT_TRUE(t.screen().cursor_visible());
+  EXPECT_TRUE(t.child().settings_as_before());
 }
 
 // In the child: a table line, the graph on the terminal and, while it is drawn, an arithmetic

@@ -75,3 +75,63 @@ TEST(Quote, ControlCharactersOfALegacyCharacterSet) {
 }
 
 }  // namespace
+
+// A value shown by a message, written on standard error as the message is, by a child in the
+// locale given.
+std::string value_shown_in(const char* locale, const std::string& value, const char* locpath = nullptr) {
+  return support::run_forked(
+             [&] {
+               dup2(STDOUT_FILENO, STDERR_FILENO);
+               console::init("tabgraph", console::Language::ukrainian);
+               console::write_err("=" + console::shown_value(value) + ";");
+             },
+             std::nullopt, {{"LOCPATH", locpath}, {"LC_ALL", locale}})
+      .out;
+}
+
+// The text n times.
+std::string times(int n, const std::string& text) {
+  std::string out;
+  for (int k = 0; k < n; ++k) out += text;
+  return out;
+}
+
+TEST(ShownValue, ControlCharactersAreWrittenVisiblyAndALongValueIsCut) {
+  const std::string x64(64, 'x');
+  struct Row {
+    std::string value, shown;
+  } rows[] = {
+      {"symbol", "=symbol;"},
+      {"\x1b[2J\r\x07", "=\\x1b[2J\\x0d\\x07;"},           // ESC, CR, BEL
+      {"a\x7f" "b\tc", "=a\\x7fb\\x09c;"},                   // DEL, TAB
+      {"1\xc2\x9b" "31m", "=1\\u009b31m;"},                  // U+009B, CSI to a terminal
+      {"x\xff" "y\xd0", "=x\\xffy\\xd0;"},                   // bytes of no character
+      {"Жї€😀", "=Жї€😀;"},
+      {x64, "=" + x64 + ";"},                                 // 64 characters: whole
+      {x64 + "y", "=" + x64 + "…;"},
+      {std::string(100000, 'z'), "=" + std::string(64, 'z') + "…;"},
+      {std::string(62, 'x') + "\x1b", "=" + std::string(62, 'x') + "…;"},  // an escape is not split
+      {std::string(60, 'x') + "\x1b", "=" + std::string(60, 'x') + "\\x1b;"},
+      {times(100, "Ж"), "=" + times(64, "Ж") + "…;"},  // characters, not bytes
+      {std::string(100000, '\x1b'), "=" + times(16, "\\x1b") + "…;"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.value.substr(0, 80));
+    EXPECT_EQ(value_shown_in("C.UTF-8", r.value), r.shown);
+  }
+}
+
+// In a single-byte character set the value is read in it, and the message is written in it:
+// "…" becomes what the set has.
+TEST(ShownValue, InTheLocalesCharacterSet) {
+  const support::TempFolder folder("console_shown_value");
+  const std::filesystem::path& dir = folder.path();
+  const std::string cmd = "localedef -i uk_UA -f KOI8-U " + (dir / "uk_UA.KOI8-U").string() + " >/dev/null 2>&1";
+  const int rc = std::system(cmd.c_str());
+  if (!std::filesystem::exists(dir / "uk_UA.KOI8-U"))
+    GTEST_SKIP() << "localedef could not build uk_UA.KOI8-U (status " << rc << ")";
+  // Ж, ESC, ⌡ (a character in KOI8-U, no CSI), ї
+  EXPECT_EQ(value_shown_in("uk_UA.KOI8-U", "\xf6\x1b\x9b\xa7", dir.c_str()), "=\xf6\\x1b\x9b\xa7;");
+  EXPECT_EQ(value_shown_in("uk_UA.KOI8-U", std::string(70, '\xf6'), dir.c_str()),
+            "=" + std::string(64, '\xf6') + "...;");
+}

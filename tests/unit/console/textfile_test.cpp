@@ -2,6 +2,8 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "child.h"
 #include "console.h"
@@ -291,11 +294,15 @@ bool unnamed_file_open(pid_t pid) {
   return false;
 }
 
-bool temporary_file_named(pid_t) {
+// The names of the temporary files of zad4.res in the folder.
+std::vector<std::string> temporaries() {
+  std::vector<std::string> found;
   for (const auto& f : fs::directory_iterator("."))
-    if (f.path().filename().string().rfind("zad4.res.", 0) == 0) return true;
-  return false;
+    if (f.path().filename().string().rfind(".zad4.res.tmp.", 0) == 0) found.push_back(f.path().filename());
+  return found;
 }
+
+bool temporary_file_named(pid_t) { return !temporaries().empty(); }
 
 TEST_F(TextFile, KillDuringTheWriteLeavesTheOldFile) {
   signal_during_write(writers[0], SIGKILL, unnamed_file_open);
@@ -306,6 +313,84 @@ TEST_F(TextFile, SignalWhileTheTemporaryFileExistsWaitsForTheRename) {
     SCOPED_TRACE(sig);
     signal_during_write(writers[1], sig, temporary_file_named);
   }
+}
+
+
+// Killed where no program can help it, while a named temporary file holds the new bytes, the
+// writer leaves that file; the next write of the same file removes it.
+TEST_F(TextFile, KillWhileTheTemporaryFileExistsLeavesItForTheNextWrite) {
+  support::write_file("zad4.res", "old");
+  const std::string bytes(64 << 20, 'n');
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::string error;
+    _exit(writers[1].write("zad4.res", bytes, error) ? 0 : 1);
+  }
+  bool seen = false;
+  for (int k = 0; k < 20000 && !seen; ++k) {
+    seen = !temporaries().empty();
+    if (!seen) usleep(100);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(seen) << "the write was never seen under way";
+  EXPECT_EQ(get("zad4.res"), "old");
+  ASSERT_EQ(temporaries().size(), 1u);
+  std::string error;
+  ASSERT_TRUE(console::write_file("zad4.res", "new", error)) << error;
+  EXPECT_EQ(get("zad4.res"), "new");
+  EXPECT_EQ(files_here(), 1u);
+}
+
+// What the next write removes: only a regular file of the pattern, with no other link and no
+// writer holding its lock; everything else in the folder stays as it was.
+TEST_F(TextFile, OnlyStaleTemporariesOfTheFileAreRemoved) {
+  struct Entry {
+    const char* name;
+    enum Kind { file, locked, folder, symlink, hard_link } kind;
+    bool removed;
+  };
+  const Entry entries[] = {
+      {".zad4.res.tmp.Ab3dE9", Entry::file, true},
+      {".zad4.res.tmp.000000", Entry::file, true},
+      {".zad4.res.tmp.Locked", Entry::locked, false},   // a writer at work
+      {".zad4.res.tmp.abc", Entry::file, false},        // not six letters
+      {".zad4.res.tmp.abcdefg", Entry::file, false},
+      {".zad4.res.tmp.ab-d.f", Entry::file, false},     // not letters and digits
+      {"zad4.res.tmp.abcdef", Entry::file, false},      // not hidden
+      {"zad4.res.abcdef", Entry::file, false},
+      {".zad4.dat.tmp.abcdef", Entry::file, false},     // another file's
+      {".zad4.res.tmp.Folder", Entry::folder, false},
+      {".zad4.res.tmp.Linked", Entry::symlink, false},  // to "target", which stays too
+      {".zad4.res.tmp.Second", Entry::hard_link, false},  // also named "second"
+  };
+  put("target", "t");
+  int lock_fd = -1;
+  for (const Entry& e : entries) {
+    switch (e.kind) {
+      case Entry::file: put(e.name, "x"); break;
+      case Entry::locked:
+        put(e.name, "x");
+        lock_fd = open(e.name, O_RDONLY);
+        ASSERT_EQ(flock(lock_fd, LOCK_EX), 0);
+        break;
+      case Entry::folder: fs::create_directory(e.name); break;
+      case Entry::symlink: fs::create_symlink("target", e.name); break;
+      case Entry::hard_link:
+        put(e.name, "x");
+        fs::create_hard_link(e.name, "second");
+        break;
+    }
+  }
+  std::string error;
+  ASSERT_TRUE(console::write_file("zad4.res", "new", error)) << error;
+  close(lock_fd);
+  for (const Entry& e : entries) {
+    EXPECT_EQ(fs::exists(fs::symlink_status(e.name)), !e.removed) << e.name;
+  }
+  EXPECT_EQ(get("target"), "t");
+  EXPECT_EQ(get("second"), "x");
+  EXPECT_EQ(get("zad4.res"), "new");
 }
 
 }  // namespace
