@@ -180,7 +180,7 @@ void clear_screen();
 
 // The key wait's raw mode on standard input for its lifetime (no echo, each key at once;
 // terminal.cpp lists the settings), held with hold_terminal; nothing when standard input is no
-// terminal.
+// terminal. One inside another changes nothing: the outermost sets the mode and puts it back.
 class RawKeys {
  public:
   RawKeys();
@@ -190,6 +190,7 @@ class RawKeys {
 
  private:
   bool held_ = false;
+  bool nested_ = false;
 };
 
 // Waits up to timeout_ms (negative: without end) for a key on standard input, a terminal in raw
@@ -209,9 +210,9 @@ struct TerminalReplies {
   bool answered = false;  // the last query's reply came: the terminal answered all it will
 };
 // Writes the queries to the terminal and reads its replies until the reply to the last query or
-// the time limit. The last query must be the primary device attributes request (ESC [ c), which
-// every terminal answers, after all the others. Keys typed meanwhile are kept for the next key
-// wait. Asks nothing when standard input or output is no terminal.
+// the time limit, counted from the question. The last query must be the primary device attributes
+// request (ESC [ c), which every terminal answers, after all the others. Keys typed meanwhile are
+// kept for the next key wait. Asks nothing unless standard input and output are one terminal.
 TerminalReplies query_terminal(std::string_view queries, int timeout_ms);
 
 // The cursor's row and column on the terminal, counted from 1, as it reports them within the

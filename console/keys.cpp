@@ -1,6 +1,7 @@
 // The key wait. On a terminal: raw mode for one key (terminal.cpp), restored on every way out,
-// Ctrl-C and Ctrl-Z included; replies of the terminal that come late are not keys. Elsewhere:
+// Ctrl-C and Ctrl-Z included; replies of the terminal, whole or in pieces, are not keys. Elsewhere:
 // one character of standard input. A graphics screen may take over the wait.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <utility>
@@ -12,64 +13,55 @@ namespace console {
 namespace {
 
 std::function<bool()> key_waiter;
-std::string kept_keys;  // typed while the terminal was being asked something
-
-// Bytes of one key (arrows, function keys) or one reply follow each other within this time.
-constexpr int follow_ms = 30;
 
 }  // namespace
 
 namespace detail {
 
-void keep_keys(std::string_view keys) { kept_keys.append(keys); }
-
-namespace {
-
-// True when the bytes end in a whole key or reply.
-bool ends_whole(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const Piece p = next_piece(bytes);
-    if (p.kind == Piece::incomplete) return false;
-    bytes.remove_prefix(p.length);
-  }
-  return true;
+ReplyScanner& key_scanner() {
+  static ReplyScanner scanner(terminal_is_utf8());
+  return scanner;
 }
 
-}  // namespace
-
-bool read_burst(int timeout_ms, std::string& into, bool until_whole) {
-  const platform::Wait first = platform::wait_for_input(timeout_ms);
-  if (first != platform::Wait::ready) return false;
-  for (int wait_ms = 0;; wait_ms = follow_ms) {
-    if (wait_ms > 0 && until_whole && ends_whole(into)) break;
-    if (wait_ms > 0 && platform::wait_for_input(wait_ms) != platform::Wait::ready) break;
-    char buf[256];
-    int error = 0;
-    const long n = platform::read(platform::standard_input(), buf, sizeof buf, error);
-    if (n <= 0) break;  // the end of input, or the terminal is gone
-    into.append(buf, static_cast<std::size_t>(n));
-  }
-  return true;
+long long now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace detail
 
 std::optional<std::string> next_key(int timeout_ms) {
-  if (!kept_keys.empty()) return std::exchange(kept_keys, {});
-  using clock = std::chrono::steady_clock;
-  const auto until = clock::now() + std::chrono::milliseconds(timeout_ms);
-  for (;;) {
-    int left = -1;
-    if (timeout_ms >= 0) {
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - clock::now());
-      left = ms.count() > 0 ? static_cast<int>(ms.count()) : 0;
+  detail::ReplyScanner& scanner = detail::key_scanner();
+  const long long until = detail::now_ms() + std::max(timeout_ms, 0);
+  std::string keys;
+  for (bool first = true;; first = false) {
+    keys += scanner.take_keys();
+    keys.resize(std::min(keys.size(), detail::ReplyScanner::max_keys));
+    scanner.take_replies();  // a reply that comes late, to a query that gave up waiting: no key
+    const long long now = detail::now_ms();
+    // A key that came with the start of a reply waits for the reply's end (within its time), so
+    // that no part of it is left for whoever reads the terminal next.
+    if (!keys.empty() && scanner.idle()) return keys;
+    if (keys.empty() && !first && timeout_ms >= 0 && now >= until) return std::nullopt;
+    long long wait = timeout_ms < 0 ? -1 : std::max(until - now, 0LL);
+    if (!scanner.idle()) {
+      const long long settle = std::max(scanner.deadline() - now, 0LL);
+      wait = wait < 0 || !keys.empty() ? settle : std::min(wait, settle);
     }
-    std::string bytes;
-    if (!detail::read_burst(left, bytes)) return std::nullopt;
-    // A reply alone (to a query that gave up waiting for it) is no key: wait on.
-    std::string key = detail::without_replies(bytes);
-    if (!key.empty() || bytes.empty()) return key;
-    if (left == 0) return std::nullopt;
+    const platform::Wait ready = platform::wait_for_input(static_cast<int>(std::min(wait, 1LL << 30)));
+    if (ready == platform::Wait::interrupted) {
+      if (!keys.empty()) return keys;
+      return std::nullopt;  // a signal came first: the caller looks why and waits again
+    }
+    if (ready == platform::Wait::timeout) {
+      scanner.expire(detail::now_ms());
+      continue;
+    }
+    char buf[256];
+    int error = 0;
+    const long n = platform::read(platform::standard_input(), buf, sizeof buf, error);
+    if (n <= 0) return keys;  // the end of input, or the terminal is gone: an empty key
+    scanner.feed(std::string_view(buf, static_cast<std::size_t>(n)), detail::now_ms());
   }
 }
 

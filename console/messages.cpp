@@ -96,6 +96,9 @@ constexpr Texts texts[] = {
     {Message::output_no_symbols,
      "\n%s: графік у терміналі неможливий (%s).\n",
      "\n%s: график в терминале невозможен (%s).\n"},
+    {Message::graph_not_shown,
+     "\n%s: не вдалося показати графік (%s).\n",
+     "\n%s: не удалось показать график (%s).\n"},
 
     {Message::unknown_argument,
      "%s: невідомий аргумент «%s»; довідка: %s --help\n",

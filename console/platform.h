@@ -35,6 +35,8 @@ File standard_input();
 
 // The stream is a terminal (a console window): keys are typed on it, text is shown on it.
 bool is_terminal(Stream s);
+// Standard input and output are the same terminal, which answers what is asked of it.
+bool one_terminal();
 // The stream is a regular file (answers written beforehand, or a log).
 bool is_regular_file(Stream s);
 // The stream shows Unicode whatever the code page (a Windows console window): text for it stays

@@ -72,6 +72,13 @@ File standard_input() { return STDIN_FILENO; }
 
 bool is_terminal(Stream s) { return isatty(static_cast<int>(s)) == 1; }
 
+bool one_terminal() {
+  struct stat in {}, out {};
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && fstat(STDIN_FILENO, &in) == 0 &&
+         fstat(STDOUT_FILENO, &out) == 0 && S_ISCHR(in.st_mode) && S_ISCHR(out.st_mode) &&
+         in.st_rdev == out.st_rdev;
+}
+
 bool is_regular_file(Stream s) {
   struct stat st;
   return fstat(static_cast<int>(s), &st) == 0 && S_ISREG(st.st_mode);

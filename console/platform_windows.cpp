@@ -363,6 +363,9 @@ bool is_terminal(Stream s) { return is_console(handle_of(s)); }
 
 bool takes_unicode(Stream s) { return is_console(handle_of(s)); }
 
+// A console answers no questions in control sequences: the terminal output is not built here.
+bool one_terminal() { return false; }
+
 bool is_regular_file(Stream s) {
   const HANDLE h = handle_of(s);
   return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK;

@@ -88,18 +88,29 @@ void restore_terminal() noexcept { undo_all(); }
 
 }  // namespace detail
 
+int raw_depth = 0;  // RawKeys alive, the outermost holding the mode
+
 RawKeys::RawKeys() {
   if (!platform::is_terminal(platform::Stream::in)) return;
+  if (raw_depth > 0) {
+    ++raw_depth;
+    nested_ = true;
+    return;
+  }
   {
     detail::SignalsBlocked quiet;  // an end now would find the change half made
     if (!platform::enter_key_mode()) return;
     hold_terminal(raw_change);
   }
+  raw_depth = 1;
   held_ = true;
 }
 
 RawKeys::~RawKeys() {
-  if (held_) release_terminal(raw_change);
+  if (nested_) --raw_depth;
+  if (!held_) return;
+  release_terminal(raw_change);
+  raw_depth = 0;
 }
 
 namespace detail {

@@ -1,47 +1,55 @@
 // Asking the terminal about itself: queries written, replies read until the reply to the last
 // one, a request for the primary device attributes that every terminal answers, or the time
-// limit. Keys typed meanwhile are kept for the next key wait.
-#include <chrono>
+// limit, counted from the question whatever arrives meanwhile. Keys typed meanwhile are kept for
+// the next key wait; a reply still unfinished at the limit is finished or dropped there.
+#include <algorithm>
 
 #include "internal.h"
 #include "platform.h"
 
 namespace console {
 
-TerminalReplies query_terminal(std::string_view queries, int timeout_ms) {
-  TerminalReplies out;
-  if (!platform::is_terminal(platform::Stream::in) || !platform::is_terminal(platform::Stream::out)) return out;
+namespace detail {
+
+bool one_terminal() { return platform::one_terminal(); }
+
+bool ask_terminal(std::string_view queries, int timeout_ms, std::vector<std::string>& replies) {
   flush();
   // Raw mode is set without throwing away what is queued (TCSANOW): keys typed ahead stay.
   RawKeys raw;
-  if (!platform::write_all(platform::Stream::out, queries.data(), queries.size())) return out;
-  using clock = std::chrono::steady_clock;
-  const auto until = clock::now() + std::chrono::milliseconds(timeout_ms);
-  std::string pending;
-  while (!out.answered) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - clock::now()).count();
-    if (left <= 0) break;
-    std::string bytes;
-    if (!detail::read_burst(static_cast<int>(left), bytes, true)) continue;
-    if (bytes.empty()) break;  // the terminal is gone
-    pending += bytes;
-    std::string_view rest = pending;
-    while (!rest.empty() && !out.answered) {
-      const detail::Piece p = detail::next_piece(rest);
-      if (p.kind == detail::Piece::incomplete) break;
-      const std::string_view piece = rest.substr(0, p.length);
-      if (p.kind == detail::Piece::key) {
-        detail::keep_keys(piece);
-      } else {
-        out.replies.emplace_back(piece);
-        out.answered = piece.size() >= 4 && piece[2] == '?' && piece.back() == 'c';
-      }
-      rest.remove_prefix(p.length);
+  ReplyScanner& scanner = key_scanner();
+  scanner.take_replies();  // late replies to an earlier question
+  const unsigned attributes = scanner.attributes_replies();
+  const long long until = now_ms() + timeout_ms;
+  scanner.await_replies(true);
+  if (!platform::write_all(platform::Stream::out, queries.data(), queries.size())) return false;
+  while (scanner.attributes_replies() == attributes) {
+    const long long now = now_ms();
+    if (now >= until) break;
+    long long wait = until - now;
+    if (!scanner.idle()) wait = std::min(wait, std::max(scanner.deadline() - now, 0LL));
+    const platform::Wait ready = platform::wait_for_input(static_cast<int>(wait));
+    if (ready == platform::Wait::interrupted) continue;
+    if (ready == platform::Wait::timeout) {
+      scanner.expire(now_ms());
+      continue;
     }
-    pending.erase(0, pending.size() - rest.size());
+    char buf[4096];
+    int error = 0;
+    const long n = platform::read(platform::standard_input(), buf, sizeof buf, error);
+    if (n <= 0) break;  // the terminal is gone
+    scanner.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_ms());
   }
-  // What follows the last reply, or an unfinished sequence at the time limit, was typed.
-  detail::keep_keys(pending);
+  replies = scanner.take_replies();
+  return scanner.attributes_replies() != attributes;
+}
+
+}  // namespace detail
+
+TerminalReplies query_terminal(std::string_view queries, int timeout_ms) {
+  TerminalReplies out;
+  if (!detail::one_terminal()) return out;
+  out.answered = detail::ask_terminal(queries, timeout_ms, out.replies);
   return out;
 }
 

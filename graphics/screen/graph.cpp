@@ -117,24 +117,44 @@ Picture picture(const Screen& s) {
   return Picture{*s.canvas};
 }
 
-// Shows the picture; a picture that cannot be saved ends the program.
+// Ends the program on a failure of the output, the terminal restored first (exit_with does):
+// the output's own message, or one that says the graph could not be shown, and status 1.
+[[noreturn]] void fail_output(Screen& s, const std::string& message) {
+  s.output.reset();
+  console::exit_with(1, message);
+}
+
+std::string no_memory_message() {
+  return console::message(console::Message::graph_not_shown, console::program_name(),
+                          console::text(console::Message::graph_no_memory).data());
+}
+
+// Shows the picture; a picture that cannot be saved or drawn ends the program.
 void show(Screen& s) {
   try {
     s.output->show(picture(s));
   } catch (const Error& e) {
-    s.output.reset();
-    console::exit_with(1, "\n" + std::string(e.what()));  // after the last prompt, on a line of its own
+    fail_output(s, "\n" + std::string(e.what()));  // after the last prompt, on a line of its own
+  } catch (const std::bad_alloc&) {
+    fail_output(s, no_memory_message());
   }
   s.shown = true;
 }
 
 // The key wait while graphics are on: the finished picture is shown, then the output waits for
-// the key, or leaves the wait to the console.
+// the key, or leaves the wait to the console. A picture drawn again meanwhile (a resize) may
+// fail as the first did.
 bool wait_for_key() {
   Screen& s = screen();
   if (!s.on || !s.output) return false;
   show(s);
-  return s.output->wait_key(picture(s));
+  try {
+    return s.output->wait_key(picture(s));
+  } catch (const Error& e) {
+    fail_output(s, "\n" + std::string(e.what()));
+  } catch (const std::bad_alloc&) {
+    fail_output(s, no_memory_message());
+  }
 }
 
 // True when graphics are on; otherwise notes that they are not, for graphresult.

@@ -13,7 +13,9 @@ Placement fit_pixels(const TerminalSize& size, PixelSize picture) {
     return p;
   const int unit = std::gcd(picture.width, picture.height);
   const long long aw = picture.width / unit, ah = picture.height / unit;  // 4:3 for the screen
-  const long long room_w = static_cast<long long>(size.cols) * cw, room_h = static_cast<long long>(size.rows - 1) * ch;
+  // Never more than max_pixels a side, however large the terminal says it is.
+  const long long room_w = std::min<long long>(static_cast<long long>(size.cols) * cw, max_pixels);
+  const long long room_h = std::min<long long>(static_cast<long long>(size.rows - 1) * ch, max_pixels);
   const long long k = std::min(room_w / aw, room_h / ah);
   if (k <= 0) return p;
   p.pixels = {static_cast<int>(aw * k), static_cast<int>(ah * k)};

@@ -15,7 +15,7 @@ struct Placement {
 };
 
 // The largest size of the picture's exact aspect (a whole multiple of its reduced ratio) that
-// fits the text area less its last row; nothing when the cell size is unknown or no row is left.
+// fits the text area less its last row, and max_pixels a side; nothing when the cell size is unknown or no row is left.
 Placement fit_pixels(const TerminalSize& size, PixelSize picture);
 // The most cells whose shape keeps the picture's aspect, a cell taken as its pixels say (twice
 // as high as wide when unknown); at least one cell when the screen has one.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "console.h"
 #include "platform.h"
@@ -115,12 +116,13 @@ SymbolColours symbol_colours() {
 
 class TerminalScreen final : public Output {
  public:
-  TerminalScreen(TerminalMethod method, const TerminalFacts& facts)
+  TerminalScreen(TerminalMethod method, const TerminalFacts& facts, std::unique_ptr<console::RawKeys> raw)
       : method_(method),
         facts_(facts),
         charset_(symbol_charset()),
         style_(symbol_style(charset_, linux_console())),
-        colours_(symbol_colours()) {
+        colours_(symbol_colours()),
+        raw_(std::move(raw)) {
     resized = 0;
     lowest_rows = rows_now();
     console::platform::catch_resize(on_resize);
@@ -132,7 +134,6 @@ class TerminalScreen final : public Output {
   void show(const Picture& picture) override { draw(picture); }
 
   bool wait_key(const Picture& picture) override {
-    console::RawKeys raw;
     for (;;) {
       if (must_redraw) draw(picture);
       if (console::next_key(redraw_check_ms)) return true;
@@ -143,6 +144,7 @@ class TerminalScreen final : public Output {
     if (closed_) return;
     closed_ = true;
     console::platform::release_resize();
+    raw_.reset();
     console::release_terminal(screen_change);
     kitty_images = 0;
     if (resized) restore_main_screen();
@@ -186,6 +188,9 @@ class TerminalScreen final : public Output {
   std::string charset_;
   SymbolStyle style_;
   SymbolColours colours_;
+  // Raw mode for the whole time the picture shows, from the probe on: the terminal's replies,
+  // however late or long, are never echoed, nor held back for a line that never ends.
+  std::unique_ptr<console::RawKeys> raw_;
   bool closed_ = false;
 };
 
@@ -196,12 +201,19 @@ std::unique_ptr<Output> open_terminal(std::optional<TerminalMethod> forced, std:
   // Held first: a signal between the two finds the main screen, where leaving it does no harm.
   console::hold_terminal(screen_change);
   enter_screen();
-  // On the alternate screen: a terminal that does not know a query may print its text.
-  const TerminalFacts& facts = probe_terminal();
-  const TerminalMethod method = forced ? *forced : choose_method(facts);
-  kitty_images = method == TerminalMethod::kitty;
-  console::write_terminal(std::string(sequences::clear_screen));
-  return std::make_unique<TerminalScreen>(method, facts);
+  try {
+    auto raw = std::make_unique<console::RawKeys>();
+    // On the alternate screen: a terminal that does not know a query may print its text.
+    const TerminalFacts& facts = probe_terminal();
+    const TerminalMethod method = forced ? *forced : choose_method(facts);
+    kitty_images = method == TerminalMethod::kitty;
+    console::write_terminal(std::string(sequences::clear_screen));
+    return std::make_unique<TerminalScreen>(method, facts, std::move(raw));
+  } catch (...) {  // no output: the screen goes back as it came (a lack of memory, say)
+    console::release_terminal(screen_change);
+    kitty_images = 0;
+    throw;
+  }
 }
 
 }  // namespace graphics

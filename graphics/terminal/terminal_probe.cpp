@@ -1,7 +1,7 @@
 // The probe of the terminal: the queries, what their replies mean, and the method they call for.
 #include "terminal_probe.h"
 
-
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -27,6 +27,12 @@ std::vector<int> numbers(std::string_view s) {
 
 bool starts_with(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
 
+// A size in pixels as believed: either side past max_pixels, or not positive, is not told.
+PixelSize believed(PixelSize size) {
+  if (size.width <= 0 || size.height <= 0 || size.width > max_pixels || size.height > max_pixels) return {};
+  return size;
+}
+
 bool set_in_environment(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0';
@@ -51,8 +57,8 @@ TerminalFacts read_replies(const std::vector<std::string>& replies) {
       for (std::size_t k = 1; k < attributes.size(); ++k) facts.sixel = facts.sixel || attributes[k] == 4;
     } else if (starts_with(r, "\x1b[") && r.back() == 't') {  // CSI 4|6 ; height ; width t
       const std::vector<int> v = numbers(r.substr(2, r.size() - 3));
-      if (v.size() == 3 && v[0] == 4) facts.text_area = {v[2], v[1]};
-      if (v.size() == 3 && v[0] == 6) facts.cell = {v[2], v[1]};
+      if (v.size() == 3 && v[0] == 4) facts.text_area = believed({v[2], v[1]});
+      if (v.size() == 3 && v[0] == 6) facts.cell = believed({v[2], v[1]});
     } else if (starts_with(r, "\x1b_G")) {  // APC G i=31;OK ST
       facts.kitty = r.find(sequences::kitty_ok) != std::string_view::npos;
     } else if (starts_with(r, sequences::version_reply) && r.size() >= 6) {  // DCS > | text ST
@@ -95,11 +101,15 @@ TerminalMethod choose_method(const TerminalFacts& facts) {
   return TerminalMethod::symbols;
 }
 
-TerminalSize terminal_size(const console::platform::TerminalGrid& grid, const TerminalFacts& facts) {
-  TerminalSize size{grid.cols, grid.rows, facts.cell};
+TerminalSize terminal_size(const console::platform::TerminalGrid& window, const TerminalFacts& facts) {
+  TerminalSize size{std::min<int>(window.cols, max_cells), std::min<int>(window.rows, max_cells),
+                    believed(facts.cell)};
   // xterm counts its inner border into the pixel fields: whole pixels a cell, rounded down.
-  if (grid.width_px > 0 && grid.height_px > 0 && size.cols > 0 && size.rows > 0)
-    size.cell = {grid.width_px / size.cols, grid.height_px / size.rows};
+  const PixelSize area = believed({window.width_px, window.height_px});
+  if (area.width > 0 && window.cols > 0 && window.rows > 0) {
+    const PixelSize cell{area.width / window.cols, area.height / window.rows};
+    if (cell.width > 0 && cell.height > 0) size.cell = cell;
+  }
   return size;
 }
 

@@ -12,6 +12,13 @@ namespace graphics {
 
 enum class TerminalMethod { sixel, kitty, iterm, symbols };
 
+// The most that is believed of what the terminal reports, so that the picture's memory stays
+// bounded: a size in pixels above max_pixels (a side of the text area or of a cell) counts as not
+// told, a count of cells above max_cells as max_cells; and no picture is drawn larger than
+// max_pixels a side.
+constexpr int max_pixels = 8192;
+constexpr int max_cells = 1000;
+
 // What the terminal said about itself.
 struct TerminalFacts {
   bool answered = false;  // the device attributes came within the time
@@ -39,12 +46,13 @@ bool inside_tmux(const TerminalFacts& facts);
 // (not inside tmux), iTerm2's images where iTerm2 or WezTerm named itself, else symbols.
 TerminalMethod choose_method(const TerminalFacts& facts);
 
-// The terminal's size now: the cells from TIOCGWINSZ, one cell in pixels from its pixel fields
-// or, where those are 0, from what the terminal told (0 when neither says).
+// The terminal's size now: the cells from TIOCGWINSZ (at most max_cells each way), one cell in
+// pixels from its pixel fields or, where those are 0 or past max_pixels, from what the terminal
+// told (0 when neither says).
 struct TerminalSize {
   int cols = 0, rows = 0;
   PixelSize cell;
 };
-TerminalSize terminal_size(const console::platform::TerminalGrid& grid, const TerminalFacts& facts);
+TerminalSize terminal_size(const console::platform::TerminalGrid& window, const TerminalFacts& facts);
 
 }  // namespace graphics

@@ -36,7 +36,16 @@ if [ -z "${WINEPREFIX:-}" ]; then
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     DISPLAY= "$wine" wineboot -i > "$work/wineboot.log" 2>&1 || { echo "FAIL: wineboot"; exit 1; }
   fi
+  # One wineserver for all the runs, kept up until the end: a run started while the previous
+  # run's server is shutting down fails now and then.
+  server=$(dirname "$(readlink -f "$wine")")/wineserver
+  [ -x "$server" ] || server=$(command -v wineserver || true)
+  if [ -n "$server" ]; then
+    "$server" -p
+    trap '"$server" -k 2>/dev/null' EXIT
+  fi
 fi
+
 
 failed=0
 compare() {  # name, Linux file, Windows file
@@ -53,7 +62,7 @@ run() {  # name, arguments...
   shift
   "$digits" "$work/linux-$name.txt" "$@" || { echo "FAIL: Linux $name"; failed=1; return; }
   "$wine" "$exe" "$(winepath_of "$work/windows-$name.txt")" "$@" ||
-    { echo "FAIL: Windows $name"; failed=1; return; }
+    { echo "FAIL: Windows $name (status $?)"; failed=1; return; }
   compare "$name" "$work/linux-$name.txt" "$work/windows-$name.txt"
 }
 winepath_of() { echo "Z:${1//\//\\}"; }

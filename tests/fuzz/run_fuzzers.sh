@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for SECONDS (default 30) at once, each on a copy of its seed corpus.
+# Runs every fuzz target for SECONDS (default 30) at once, each on a copy of its seed corpus, with
+# the options in <target>.flags beside this script where there is one (a tighter memory limit).
 #   run_fuzzers.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 build=$(cd "$1" && pwd) seconds=${2:-30}
@@ -12,7 +13,9 @@ for seeds in "$here"/corpus/*/; do
   [ -x "$build/tests/fuzz/$name" ] || continue
   mkdir -p "$work/$name"
   cp -R "$seeds." "$work/$name/"
-  (cd "$work" && "$build/tests/fuzz/$name" -max_total_time="$seconds" -rss_limit_mb=2048 \
+  flags=(-rss_limit_mb=2048)
+  [ -f "$here/$name.flags" ] && read -r -a flags < "$here/$name.flags"
+  (cd "$work" && "$build/tests/fuzz/$name" -max_total_time="$seconds" "${flags[@]}" \
       -print_final_stats=1 "$work/$name" > "$work/$name.log" 2>&1) &
   pids+=($!) names+=("$name")
 done

@@ -74,6 +74,38 @@ TEST(TerminalProbe, SizeFromTheWindowFieldsElseFromTheReplies) {
   EXPECT_EQ(s.cell.width, 0);
 }
 
+TEST(TerminalProbe, SizesPastBeliefAreCapped) {
+  // Pixels past the cap count as not told; cells past it as the cap.
+  const TerminalFacts told = read_replies({"\x1b[4;100000;100000t", "\x1b[6;9000;20t", "\x1b[?62;4c"});
+  EXPECT_EQ(told.text_area.width, 0);
+  EXPECT_EQ(told.cell.width, 0);
+  EXPECT_EQ(read_replies({"\x1b[4;8192;8192t"}).text_area.width, 8192);
+  TerminalFacts cell;
+  cell.cell = {9, 20};
+  struct Case {
+    console::platform::TerminalGrid window;
+    int cols, rows, cell_width, cell_height;
+  };
+  const Case cases[] = {
+      {{100, 40, 65535, 65535}, 100, 40, 9, 20},     // the pixel fields past belief: the told cell
+      {{3000, 3000, 0, 0}, 1000, 1000, 9, 20},       // cells past belief: the cap
+      {{3000, 3000, 8192, 8192}, 1000, 1000, 2, 2},  // 2.7 pixels a cell, rounded down
+      {{100, 40, 8000, 8000}, 100, 40, 80, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.window.cols << "x" << c.window.rows);
+    const TerminalSize s = terminal_size(c.window, cell);
+    EXPECT_EQ(s.cols, c.cols);
+    EXPECT_EQ(s.rows, c.rows);
+    EXPECT_EQ(s.cell.width, c.cell_width);
+    EXPECT_EQ(s.cell.height, c.cell_height);
+  }
+  // However large the cells, the picture is at most 8192 pixels a side.
+  const Placement p = fit_pixels({1000, 1000, {8192, 8192}}, {640, 480});
+  EXPECT_EQ(p.pixels.width, 8192);
+  EXPECT_EQ(p.pixels.height, 6144);
+}
+
 TEST(TerminalLayout, PixelsKeepTheAspectAndLeaveTheLastRowFree) {
   const PixelSize screen{640, 480};
   struct Case {
@@ -235,6 +267,40 @@ TEST(TerminalProbe, OnAFakeTerminal) {
       EXPECT_EQ(out.find(reply), std::string::npos) << "a reply reached the screen: " << out;
     const int status = child.wait_status();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(child.settings_as_before());
+  }
+}
+
+// The replies split in two at every byte, the parts 50 ms apart (longer than a key's bytes take):
+// put together, neither ending the probe early nor taken for the key.
+TEST(TerminalProbe, RepliesSplitAtEveryByteArePutTogether) {
+  const std::string answer = "\x1bP>|XTerm(379)\x1b\\\x1b[6;13;6t\x1b[?63;4c";
+  for (std::size_t at = 1; at < answer.size(); ++at) {
+    SCOPED_TRACE(testing::Message() << "split after byte " << at);
+    PtyChild child(probe_and_wait);
+    child.read_until("\x1b[c");
+    child.type(answer.substr(0, at));
+    usleep(50000);
+    child.type(answer.substr(at));
+    const std::string seen = child.read_until("\x1b[c", 2000);
+    ASSERT_NE(seen.find("\x1b_Gi=31"), std::string::npos) << "the probe did not see the attributes";
+    child.type("\x1b[?63;4c");
+    // What the child says, up to the end of the line that starts with the marker.
+    std::string out = seen;
+    const auto read_line = [&](const std::string& marker) {
+      out += child.read_until(marker, 3000);
+      const std::size_t line = out.find(marker);
+      if (line != std::string::npos && out.find('\n', line) == std::string::npos) out += child.read_until("\n", 1000);
+    };
+    read_line("ms=");
+    EXPECT_NE(out.find("method=sixel"), std::string::npos) << out;
+    EXPECT_EQ(child.read_until("waited", 200).find("waited"), std::string::npos) << "a part of a reply was a key";
+    child.type("k");
+    read_line("left=");
+    EXPECT_NE(out.find("left=0"), std::string::npos) << out;
+    for (const char* reply : {"XTerm", "63;", "13;6"})
+      EXPECT_EQ(out.find(reply), std::string::npos) << "a reply reached the screen: " << out;
+    child.wait_status();
     EXPECT_TRUE(child.settings_as_before());
   }
 }
