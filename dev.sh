@@ -114,7 +114,7 @@ case "${1:-run}" in
     # machine's build for the test tools, and from there the tests of the Windows programs:
     # their imports, the zip, and the end-to-end cases under wine.
     install_missing "${packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
-    packaging/build_win64.sh
+    WINDOWS_TESTS=1 packaging/build_win64.sh
     ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
     build build -DDOSNUM_WERROR=ON -DDOSNUM_WINDOWS_BUILD="$PWD/build-windows"
     ctest --test-dir build --output-on-failure -j"$(nproc)" -L '^(wine|windows)$'

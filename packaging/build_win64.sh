@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the four programs for 64-bit Windows with mingw-w64 into build-windows/, and
 # writes dist/dosnum-<version>-win64.zip: the programs, README.md, LICENSE, the example files and
-# the licences of the libraries linked into them. The build holds its own tests too
-# (tests/windows_console, run under wine by ctest in that folder), which the zip leaves out.
-# ./dev.sh windows installs what this needs and runs it.
+# the licences of the libraries linked into them. With WINDOWS_TESTS=1 the build holds its own
+# tests too (tests/windows_console, run under wine by ctest in that folder; ./dev.sh
+# test-windows), which the zip leaves out. ./dev.sh windows installs what this needs and runs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${WINDOWS_BUILD:-build-windows}
@@ -18,7 +18,7 @@ libs=$(cd "$build/libs" && pwd)
 # DLLs, and finds libpng under DOSNUM_DEPS_PREFIX. zlib is named by path: its package also holds
 # an import library for zlib1.dll, which CMake's search for zlib picks.
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DDOSNUM_WERROR=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$([ "${WINDOWS_TESTS:-0}" = 1 ] && echo ON || echo OFF) -DDOSNUM_WERROR=ON \
   -DDOSNUM_DEPS_PREFIX="$libs" -DZLIB_LIBRARY=/usr/$host/lib/libz.a \
   >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j4
