@@ -3,8 +3,11 @@
 #   ./dev.sh run [program]        (tabgraph when none is named)
 #   ./dev.sh test
 #   ./dev.sh fuzz [seconds]       (each fuzz target for that long, 30 s when not given)
-#   ./dev.sh bench
+#   ./dev.sh bench                (and the Windows programs under wine where build-windows is)
+#   ./dev.sh bench-windows        (the Windows programs under wine alone)
 #   ./dev.sh package              (the Debian package in dist/, checked with lintian)
+#   ./dev.sh windows              (the 64-bit Windows programs, dist/dosnum-<version>-win64.zip)
+#   ./dev.sh test-windows         (windows, then the Windows programs' tests under wine)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,6 +23,10 @@ packages+=(g++-mingw-w64-x86-64-win32 wine64)
 # The terminal pictures' anchors (img2sixel, chafa) and libsixel, the library alternative.
 bench_packages=(libbenchmark-dev gnuplot-nox time chafa libsixel-bin libsixel-dev)
 fuzz_packages=(clang libclang-rt-14-dev)
+# windows adds these: the cross compiler, Debian's zlib for it, dpkg-source for libpng's source
+# package, zip, and wine64 to run the programs.
+windows_packages=(cmake make hershey-fonts-data mingw-w64 libz-mingw-w64-dev dpkg-dev zip)
+wine_packages=(wine wine64)
 # package adds these, and then the build dependencies that debian/control names.
 package_packages=(dpkg-dev debhelper lintian devscripts)
 
@@ -84,6 +91,33 @@ case "${1:-run}" in
     install_missing "${packages[@]}" "${bench_packages[@]}"
     build build -DDOSNUM_BENCH=ON
     bench/run.sh
+    # The Windows programs under wine, when they are built (./dev.sh windows).
+    if [ -x build-windows/tabgraph/tabgraph.exe ] && [ -x /usr/lib/wine/wine64 ]; then
+      bench/wine.sh
+    else
+      echo "Under wine: skipped (no build-windows/: ./dev.sh windows, then ./dev.sh bench-windows)"
+    fi
+    ;;
+  bench-windows)
+    # The Windows programs under wine alone, against the C floors cross-built.
+    install_missing "${packages[@]}" "${bench_packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
+    packaging/build_win64.sh
+    build build -DDOSNUM_BENCH=ON
+    bench/wine.sh
+    ;;
+  windows)
+    install_missing "${windows_packages[@]}" "${wine_packages[@]}"
+    packaging/build_win64.sh
+    ;;
+  test-windows)
+    # The Windows build and its zip, with its own tests (the console under wine); then this
+    # machine's build for the test tools, and from there the tests of the Windows programs:
+    # their imports, the zip, and the end-to-end cases under wine.
+    install_missing "${packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
+    WINDOWS_TESTS=1 packaging/build_win64.sh
+    ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
+    build build -DDOSNUM_WERROR=ON -DDOSNUM_WINDOWS_BUILD="$PWD/build-windows"
+    ctest --test-dir build --output-on-failure -j"$(nproc)" -L '^(wine|windows)$'
     ;;
   package)
     install_missing "${package_packages[@]}"
@@ -91,7 +125,7 @@ case "${1:-run}" in
     packaging/build_deb.sh
     ;;
   *)
-    echo "usage: ./dev.sh run [$(IFS='|'; echo "${programs[*]}")] | test | fuzz [seconds] | bench | package" >&2
+    echo "usage: ./dev.sh run [$(IFS='|'; echo "${programs[*]}")] | test | fuzz [seconds] | bench | package | windows | test-windows | bench-windows" >&2
     exit 2
     ;;
 esac

@@ -3,11 +3,16 @@
 # its own: in a window, in xterm as a VT340 (sixel), in tmux inside xterm at 80 x 24 (symbols),
 # and in the Linux console's character set (TERM=linux, 80 x 25); then the same graph's text at
 # 80 x 24, ours (braille and ASCII, from tmux) and gnuplot's dumb terminal's, for
-# docs/graph-in-text.md.
-#   docs/screenshots.sh [BUILD]      (BUILD defaults to build; the images go to docs/images/)
+# docs/graph-in-text.md; and the Windows program's window under wine, where the Windows build and
+# wine are there.
+#   docs/screenshots.sh [BUILD [WINDOWS_BUILD]]
+# BUILD defaults to build, WINDOWS_BUILD to build-windows (./dev.sh windows); the images go to
+# docs/images/. wine runs in WINEPREFIX when it is set, else in a prefix made for the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tabgraph=$(cd "${1:-$root/build}" && pwd)/tabgraph/tabgraph
+tabgraph_exe=${2:-$root/build-windows}/tabgraph/tabgraph.exe
+wine=/usr/lib/wine/wine64
 out=$root/docs/images
 work=$(mktemp -d)
 pids=()
@@ -105,5 +110,27 @@ plot sin(x)/x with lines, "-" with points pt "o"
 e
 GNUPLOT
   gnuplot "$work/dumb.gp" | sed 's/[[:space:]]*$//' >"$out/graph-text-gnuplot.txt"
+fi
+
+# The Windows program's window, under wine, with its input typed in the xterm it runs in.
+if [ -f "$tabgraph_exe" ] && [ -x "$wine" ]; then
+  export WINEDEBUG=-all
+  own_prefix=
+  if [ -z "${WINEPREFIX:-}" ]; then
+    export WINEPREFIX=$work/wine own_prefix=1
+    "$wine" wineboot -i >"$work/wineboot.log" 2>&1
+  fi
+  xterm -fn fixed -geometry 80x20+0+0 -e env LC_ALL=C.UTF-8 "$wine" "$tabgraph_exe" &
+  pids+=($!)
+  sleep 3
+  answer
+  sleep 1
+  import -window "$(xdotool search --sync --onlyvisible --name '^tabgraph$' | head -n 1)" "$out/graph-window-windows.png"
+  xdotool type k
+  sleep 1
+  kill "${pids[-1]}" 2>/dev/null || true
+  [ -z "$own_prefix" ] || "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+else
+  echo "no Windows window: $tabgraph_exe or $wine is missing (./dev.sh windows)"
 fi
 echo "screenshots in $out"

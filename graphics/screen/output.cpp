@@ -34,8 +34,6 @@ bool set(const char* name) {
   return v != nullptr && *v != '\0';
 }
 
-bool display_named() { return set("DISPLAY") || set("WAYLAND_DISPLAY"); }
-
 // The terminal output is built for the terminals of POSIX systems, not for a Windows console.
 #ifdef GRAPHICS_HAVE_TERMINAL
 constexpr bool terminal_built = true;
@@ -89,13 +87,15 @@ std::unique_ptr<Output> open_output(const std::string& name) {
   };
 
   if (forced == Choice::automatic || forced == Choice::window) {
-    // Without a display variable the window system is not even started: with no display it
-    // would still start its off-screen driver and report success, which is no window.
-    if (display_named()) {
-      if (std::unique_ptr<Output> window = open_window(name)) return window;
-      if (forced == Choice::window) refused(Message::output_no_window);
-    } else if (forced == Choice::window) {
-      refused(Message::output_no_display);
+    NoWindow why_not = NoWindow::failed;
+    if (std::unique_ptr<Output> window = open_window(name, why_not)) return window;
+    if (forced == Choice::window) {
+      refused(why_not == NoWindow::no_display   ? Message::output_no_display
+              : why_not == NoWindow::no_desktop ? Message::output_forced_no_desktop
+                                                : Message::output_no_window);
+    } else if (why_not == NoWindow::no_desktop) {
+      // Where a desktop is the rule, the picture going elsewhere is worth a word.
+      console::write_err(console::message(Message::output_no_desktop, console::program_name()));
     }
   }
   const bool terminal_forced = method_of(forced) || forced == Choice::terminal;
@@ -116,8 +116,13 @@ std::unique_ptr<Output> open_output(const std::string& name) {
   return open_png_file(name + ".png");
 }
 
-#ifndef GRAPHICS_HAVE_SDL
-std::unique_ptr<Output> open_window(const std::string&) { return nullptr; }
+bool display_named() { return set("DISPLAY") || set("WAYLAND_DISPLAY"); }
+
+#ifndef GRAPHICS_HAVE_WINDOW
+std::unique_ptr<Output> open_window(const std::string&, NoWindow& why_not) {
+  why_not = display_named() ? NoWindow::failed : NoWindow::no_display;
+  return nullptr;
+}
 #endif
 #ifndef GRAPHICS_HAVE_TERMINAL
 std::unique_ptr<Output> open_terminal(std::optional<TerminalMethod>, std::string&) { return nullptr; }

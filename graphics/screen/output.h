@@ -83,7 +83,8 @@ class Output {
 /* ===== Choosing the output ===== */
 
 // The output for the program `name`: a window titled `name` when a display is there (X11 or
-// Wayland) and the window system starts on it; else the terminal, when standard input and
+// Wayland) and the window system starts on it, or on Windows when the window can be made on the
+// session's desktop (else a line says there is none); else the terminal, when standard input and
 // output are one and TERM names a terminal that is not dumb; else the file "<name>.png" in the
 // current folder. The variable <NAME>_OUTPUT forces one of them (output.cpp lists the
 // values); a forced output that cannot work is named on standard error with the reason, and the

@@ -213,7 +213,12 @@ bool start_video() {
 
 }  // namespace
 
-std::unique_ptr<Output> open_window(const std::string& title) {
+std::unique_ptr<Output> open_window(const std::string& title, NoWindow& why_not) {
+  // Without a display variable the window system is not even started: with no display it
+  // would still start its off-screen driver and report success, which is no window.
+  why_not = NoWindow::no_display;
+  if (!display_named()) return nullptr;
+  why_not = NoWindow::failed;
   console::FpFaultsPaused quiet;
   QuietStderr silent;
   if (load_sdl() == nullptr || !start_video()) return nullptr;

@@ -8,8 +8,19 @@
 
 namespace graphics {
 
-// A window titled `title` on the display the environment names; null when there is none to
-// put it on, or the window system does not start there.
-std::unique_ptr<Output> open_window(const std::string& title);
+// Why no window was made, for the line that says so.
+enum class NoWindow {
+  no_display,  // no display is named in the environment (DISPLAY, WAYLAND_DISPLAY)
+  failed,      // the window system is missing, or does not start on the display named
+  no_desktop,  // the window could not be made: the session has no desktop to put it on
+};
+
+// A window titled `title`: on X11 or Wayland, on the display the environment names; on Windows,
+// on the desktop of the session. Null, with the reason in why_not, when there is none to put it
+// on.
+std::unique_ptr<Output> open_window(const std::string& title, NoWindow& why_not);
+
+// A display named in the environment for X11 or Wayland.
+bool display_named();
 
 }  // namespace graphics

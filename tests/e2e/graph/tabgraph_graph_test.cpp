@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -46,11 +47,19 @@ struct ProgramRun {
   std::optional<RgbImage> picture;
 };
 
+// The program under test: this build's tabgraph, or the one that DOSNUM_TABGRAPH names (the
+// Windows program, through the command that runs it under wine), which always has its window.
+const char* tabgraph_program() {
+  const char* other = std::getenv("DOSNUM_TABGRAPH");
+  return other != nullptr && *other != '\0' ? other : TABGRAPH;
+}
+bool other_program() { return tabgraph_program() != std::string_view(TABGRAPH); }
+
 // tabgraph run in the folder, its input from the file "in" there and its output to "out" and
 // "err" beside it.
 ChildSetup tabgraph_in(const fs::path& folder) {
   ChildSetup setup;
-  setup.argv = {TABGRAPH};
+  setup.argv = {tabgraph_program()};
   setup.folder = folder;
   setup.input = folder / "in";
   setup.output = folder / "out";
@@ -312,10 +321,16 @@ bool on_path(const char* program) {
   return status == 0;
 }
 
-// A virtual X server on a display number of its own choosing, for the length of a test.
+// A virtual X server on a display number of its own choosing, for the length of a test; or the
+// one named in the file that DOSNUM_TEST_DISPLAY_FILE names, started and ended by whoever runs
+// the tests (the Windows program's window system keeps to the display it first met).
 class Xvfb {
  public:
   Xvfb() {
+    if (const char* given = std::getenv("DOSNUM_TEST_DISPLAY_FILE"); given != nullptr && *given != '\0') {
+      std::istringstream(read_file(given)) >> display_;
+      return;
+    }
     int fds[2];
     if (pipe(fds) != 0) return;
     ChildSetup setup;
@@ -356,12 +371,14 @@ std::optional<RgbImage> unscaled(const RgbImage& shot) {
   return small;
 }
 
+struct TypedRun;
+
 // tabgraph on a virtual display, with the symmetric case's input and a key for the table.
 class TabgraphWindow : public ::testing::Test {
  protected:
   void SetUp() override {
 #ifndef TABGRAPH_WINDOW
-    GTEST_SKIP() << "graphics were built without SDL2 (or the tests without X11): no window";
+    if (!other_program()) GTEST_SKIP() << "graphics were built without SDL2 (or the tests without X11): no window";
 #endif
     if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian's xvfb)";
     ASSERT_TRUE(on_path("xdotool")) << "xdotool is needed to find the window and press a key in it";
@@ -412,6 +429,14 @@ class TabgraphWindow : public ::testing::Test {
     return status;
   }
   std::string read(const char* name) const { return read_file(folder_.path() / name); }
+  // The visible windows titled "tabgraph".
+  int windows() const {
+    std::istringstream ids(run_shell(env_ + "xdotool search --onlyvisible --name '^tabgraph$' 2>/dev/null"));
+    int n = 0;
+    for (std::string id; ids >> id;) ++n;
+    return n;
+  }
+  TypedRun key_in_terminal(const char* key);
 
   static constexpr const char* input = "-1\n1\n0.5\nk";
   std::optional<Xvfb> server_;
@@ -422,7 +447,12 @@ class TabgraphWindow : public ::testing::Test {
 };
 
 TEST_F(TabgraphWindow, ShowsThePictureAndAKeyInItEndsTheProgram) {
-  const ProgramRun headless = run_headless(input);
+  // The Windows program has no desktop without a display, and its window system would then stay
+  // without one for the next run for a while: its PNG is made on the display, with the file forced.
+  const ProgramRun headless = other_program()
+                                  ? run_headless(input, {"DISPLAY=" + server_->display(), "TABGRAPH_OUTPUT=png"},
+                                                 {"WAYLAND_DISPLAY"})
+                                  : run_headless(input);
   ASSERT_TRUE(headless.picture);
 
   // The picture is painted once the program waits for a key: take screenshots until it is
@@ -431,18 +461,26 @@ TEST_F(TabgraphWindow, ShowsThePictureAndAKeyInItEndsTheProgram) {
   const std::string window = find_window(until);
   ASSERT_FALSE(window.empty()) << "no window titled tabgraph appeared; stderr: " << read("err");
   std::optional<RgbImage> seen;
+  int shot_width = 0;
   while (std::chrono::steady_clock::now() < until) {
     const fs::path shot = folder_.path() / "shot.png";
     int status = 0;
     run_shell(env_ + "import -window " + window + " png:" + shot.string() + " 2>/dev/null", &status);
     std::optional<RgbImage> image = status == 0 ? support::read_png(shot) : std::nullopt;
-    if (image) seen = unscaled(*image);
+    if (image) {
+      seen = unscaled(*image);
+      shot_width = image->width;
+    }
     if (seen && std::equal(seen->pixels.begin(), seen->pixels.end(), headless.picture->pixels.begin(),
                            [](Rgb a, Rgb b) { return a == b; }))
       break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_TRUE(seen) << "the window's picture is not the 640 x 480 screen at a whole scale";
+  // Where the display's size is given, so is the largest scale whose window fits it.
+  if (const char* scale = std::getenv("DOSNUM_TEST_WINDOW_SCALE"); scale != nullptr && *scale != '\0') {
+    EXPECT_EQ(shot_width, 640 * std::atoi(scale)) << "not the largest whole scale that fits the display";
+  }
   {
     PictureCheck check(*seen, test_name());
     for (int y = 0; y < 480; ++y)
@@ -468,36 +506,65 @@ TEST_F(TabgraphWindow, ClosingTheWindowCountsAsAKey) {
   EXPECT_EQ(read("err"), "");
 }
 
-TEST_F(TabgraphWindow, AKeyTypedInTheTerminalEndsTheWaitToo) {
-  // A second tabgraph, on a pseudo-terminal: the window shows its graph, and a key typed in the
-  // terminal (not in the window) ends the program.
+// A second tabgraph, on a pseudo-terminal, shows its graph in a window beside the first; then
+// the key is typed in the terminal (not in the window).
+struct TypedRun {
+  bool ended = false;  // within 10 s of the key
+  int status = -1;     // waitpid's
+  bool settings_kept = false;
+  int windows_after = -1;  // windows titled tabgraph once it ended
+  std::string shown;        // what the terminal was sent, but for:
+  std::string while_shown;  // what it was sent from the key for the graph to the key typed
+};
+
+TypedRun TabgraphWindow::key_in_terminal(const char* key) {
+  TypedRun run;
+  // The first tabgraph's window first, so that the second one's is the one more.
+  EXPECT_FALSE(find_window(std::chrono::steady_clock::now() + std::chrono::seconds(20)).empty())
+      << "no window titled tabgraph appeared; stderr: " << read("err");
   support::PtyChild typed({"env", "-u", "WAYLAND_DISPLAY", "-u", "TABGRAPH_OUTPUT", "LC_ALL=C.UTF-8", "TERM=xterm",
-                           "ASAN_OPTIONS=detect_leaks=0", "DISPLAY=" + server_->display(), TABGRAPH},
+                           "ASAN_OPTIONS=detect_leaks=0", "DISPLAY=" + server_->display(), tabgraph_program()},
                           support::cooked_terminal(false));
-  std::string shown;
-  typed.drain(300, shown);
-  for (const char* line : {"-1\n", "1\n", "0.5\n", "x"}) {
+  typed.drain(300, run.shown);
+  for (const char* line : {"-1\r", "1\r", "0.5\r"}) {  // Enter, as a terminal sends it
     typed.type(line);
-    typed.drain(200, shown);
+    typed.drain(200, run.shown);
   }
+  typed.type("x");  // for the graph
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  int windows = 0;
-  while (windows < 2 && std::chrono::steady_clock::now() < until) {
-    std::istringstream ids(run_shell(env_ + "xdotool search --onlyvisible --name '^tabgraph$' 2>/dev/null"));
-    windows = 0;
-    for (std::string id; ids >> id;) ++windows;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_EQ(windows, 2) << "the second tabgraph opened no window: " << shown;
-  typed.type("k");
+  while (windows() < 2 && std::chrono::steady_clock::now() < until) typed.drain(50, run.while_shown);
+  EXPECT_EQ(windows(), 2) << "the second tabgraph opened no window: " << run.shown << run.while_shown;
+  typed.drain(500, run.while_shown);
+  typed.type(key);
   bool alive = true;
-  for (int k = 0; alive && k < 10; ++k) alive = typed.drain(1000, shown);
+  for (int k = 0; alive && k < 10; ++k) alive = typed.drain(1000, run.shown);
   if (alive) kill(typed.pid(), SIGKILL);
-  const int status = typed.wait_status();
-  EXPECT_FALSE(alive) << "a key in the terminal did not end the wait";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_TRUE(typed.settings_as_before());
-  EXPECT_EQ(shown.find("\x1b[?1049h"), std::string::npos) << "a window run used the terminal's screen";
+  run.ended = !alive;
+  run.status = typed.wait_status();
+  run.settings_kept = typed.settings_as_before();
+  run.windows_after = windows();
+  return run;
+}
+
+TEST_F(TabgraphWindow, AKeyTypedInTheTerminalEndsTheWaitToo) {
+  const TypedRun run = key_in_terminal("k");
+  EXPECT_TRUE(run.ended) << "a key in the terminal did not end the wait";
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+  EXPECT_TRUE(run.settings_kept);
+  EXPECT_EQ(run.windows_after, 1) << "the window stayed";
+  EXPECT_EQ(run.shown.find("\x1b[?1049h"), std::string::npos) << "a window run used the terminal's screen";
+  EXPECT_EQ(run.while_shown, "") << "written to the terminal while the window showed";
+}
+
+TEST_F(TabgraphWindow, CtrlCInTheTerminalEndsItWithTheTerminalAsItWas) {
+  const TypedRun run = key_in_terminal("\x03");
+  EXPECT_TRUE(run.ended) << "Ctrl-C in the terminal did not end the program";
+  // Ended by SIGINT on Linux; with SIGINT's status, 130, on Windows.
+  EXPECT_TRUE((WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGINT) ||
+              (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 130))
+      << run.status;
+  EXPECT_TRUE(run.settings_kept);
+  EXPECT_EQ(run.windows_after, 1) << "the window stayed";
 }
 
 }  // namespace
