@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and then runs a program or the tests. Safe to run again.
 #   ./dev.sh run [program]        (tabgraph when none is named)
-#   ./dev.sh test
+#   ./dev.sh test                 (the Linux builds' tests, then the Windows build's under wine)
 #   ./dev.sh fuzz [seconds]       (each fuzz target for that long, 30 s when not given)
 #   ./dev.sh bench                (and the Windows programs under wine where build-windows is)
 #   ./dev.sh bench-windows        (the Windows programs under wine alone)
@@ -75,11 +75,15 @@ case "${1:-run}" in
     ;;
   test)
     # Every test twice: under AddressSanitizer and UndefinedBehaviorSanitizer (valgrind's
-    # memcheck cases aside, which need a plain build), and in the plain build.
-    install_missing "${packages[@]}"
+    # memcheck cases aside, which need a plain build), and in the plain build. Then the Windows
+    # build with its own tests under wine, and from the plain build the Windows programs' tests:
+    # their imports, the zip, and the end-to-end cases under wine.
+    install_missing "${packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
     build build-sanitize -DDOSNUM_WERROR=ON -DDOSNUM_SANITIZE=ON
     ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -E '^memcheck\.'
-    build build -DDOSNUM_WERROR=ON
+    WINDOWS_TESTS=1 packaging/build_win64.sh
+    ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
+    build build -DDOSNUM_WERROR=ON -DDOSNUM_WINDOWS_BUILD="$PWD/build-windows"
     ctest --test-dir build --output-on-failure -j"$(nproc)"
     ;;
   fuzz)

@@ -213,6 +213,22 @@ const char16_t* built_in_code_page(unsigned page) {
   }
 }
 
+const char* stand_in(char32_t c) {
+  switch (c) {
+    case U'\u00AB': return "<<";   // «
+    case U'\u00BB': return ">>";   // »
+    case U'\u2013': return "-";    // –
+    case U'\u2014': return "--";   // —
+    case U'\u2018': return "'";    // ‘
+    case U'\u2019': return "'";    // ’
+    case U'\u201C': return "\"";  // “
+    case U'\u201D': return "\"";  // ”
+    case U'\u2026': return "...";  // …
+    case U'\u2116': return "No";   // №
+    default: return nullptr;
+  }
+}
+
 bool terminal_is_utf8() {
   static const bool utf8_terminal = is_utf8(terminal_charset());
   return utf8_terminal;

@@ -104,11 +104,19 @@ wchar_t from_table(const char16_t* table, unsigned char byte) {
   return table[byte - 0x80] != 0 ? static_cast<wchar_t>(table[byte - 0x80]) : L'?';
 }
 
-char to_table(const char16_t* table, wchar_t c) {
-  if (c < 0x80) return static_cast<char>(c);
+// Appends the byte of c in the table, or the ASCII that stands for it, or '?'.
+void to_table(const char16_t* table, wchar_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+    return;
+  }
   for (int k = 0; k < 128; ++k)
-    if (table[k] == c) return static_cast<char>(0x80 + k);
-  return '?';
+    if (table[k] == c) {
+      out += static_cast<char>(0x80 + k);
+      return;
+    }
+  const char* ascii = detail::stand_in(static_cast<char32_t>(c));
+  out += ascii != nullptr ? ascii : "?";
 }
 
 // Decodes one UTF-8 character at s[i]: its code point and length, or length 0 when malformed.
@@ -249,15 +257,30 @@ bool wide_to_page(std::wstring_view in, UINT page, std::string& out) {
     return true;
   }
   if (const char16_t* table = own_table(page)) {
-    for (wchar_t c : in) out += to_table(table, c);
+    for (wchar_t c : in) to_table(table, c, out);
     return true;
   }
   if (page == 0 || !IsValidCodePage(page)) return false;
-  if (in.empty()) return true;
-  const int n = WideCharToMultiByte(page, 0, in.data(), static_cast<int>(in.size()), nullptr, 0, "?", nullptr);
+  // The characters of the texts that the page lacks are written as the Linux build writes them
+  // (its C library's transliteration), not as Windows' nearest.
+  std::wstring text;
+  for (wchar_t c : in) {
+    const char* ascii = detail::stand_in(static_cast<char32_t>(c));
+    char byte[8];
+    BOOL lossy = FALSE;
+    if (ascii != nullptr &&
+        (WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, &c, 1, byte, sizeof byte, nullptr, &lossy) == 0 ||
+         lossy)) {
+      for (const char* a = ascii; *a != 0; ++a) text += static_cast<wchar_t>(*a);
+    } else {
+      text += c;
+    }
+  }
+  if (text.empty()) return true;
+  const int n = WideCharToMultiByte(page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, "?", nullptr);
   const std::size_t start = out.size();
   out.resize(start + static_cast<std::size_t>(n));
-  WideCharToMultiByte(page, 0, in.data(), static_cast<int>(in.size()), out.data() + start, n, "?", nullptr);
+  WideCharToMultiByte(page, 0, text.data(), static_cast<int>(text.size()), out.data() + start, n, "?", nullptr);
   return true;
 }
 

@@ -30,6 +30,10 @@ void append_for_errors(std::string& out, std::string_view utf8);
 // The code pages built in for systems that lack them (866, 1125, 1251): the characters of bytes
 // 0x80 to 0xFF (0 for a byte without one; the bytes below are ASCII), or null for another page.
 const char16_t* built_in_code_page(unsigned page);
+// The ASCII that stands for a character of the texts (quotation marks, dashes, the ellipsis, the
+// numero sign) in a code page that lacks it, as the C library's transliteration writes it; null
+// for any other character.
+const char* stand_in(char32_t c);
 
 /* ===== Output ===== */
 

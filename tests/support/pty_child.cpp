@@ -32,6 +32,20 @@ bool same_settings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+std::string unread_input() {
+  termios before{};
+  tcgetattr(STDIN_FILENO, &before);
+  termios mode = before;
+  mode.c_lflag &= static_cast<tcflag_t>(~ICANON);
+  mode.c_cc[VMIN] = 0;
+  mode.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+  char left[256];
+  const ssize_t n = read(STDIN_FILENO, left, sizeof left);
+  tcsetattr(STDIN_FILENO, TCSANOW, &before);
+  return n > 0 ? std::string(left, static_cast<std::size_t>(n)) : std::string();
+}
+
 PtyChild::PtyChild(const std::function<void()>& fn, const termios& mode, winsize size) {
   start([&] {
     fn();

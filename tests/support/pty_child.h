@@ -18,6 +18,9 @@ namespace support {
 termios cooked_terminal(bool echo);
 // True when every flag and control character is the same.
 bool same_settings(const termios& a, const termios& b);
+// Inside a child on a terminal: what is left to read on standard input, taken at once without
+// waiting (up to 256 bytes), the terminal's settings kept.
+std::string unread_input();
 
 class PtyChild {
  public:

@@ -30,17 +30,7 @@ case $action in
     [ -s "$state/display.new" ] || { echo "Xvfb did not start"; exit 1; }
     export DISPLAY=":$(head -n 1 "$state/display.new")"
 
-    "$server" -k 2>/dev/null
-    rm -rf "$prefix"
-    mkdir -p "$(dirname "$prefix")"
-    # wineboot's services keep a pipe open: its output goes to a file.
-    "$wine" wineboot -i >"$prefix.log" 2>&1 || { cat "$prefix.log"; echo "wineboot failed"; exit 1; }
-    "$server" -w
-    "$server" -p </dev/null >/dev/null 2>&1
-    # The desktop and wine's services, started here on the display, keep /dev/null as their
-    # output, and no test's terminal or pipe stays open after it.
-    "$wine" cmd /c exit </dev/null >/dev/null 2>&1
-    [ -f "$prefix/system.reg" ] || { cat "$prefix.log"; echo "no prefix made in $prefix"; exit 1; }
+    bash "$(dirname "$0")/../windows_console/wine_prefix.sh" make "$wine" "$prefix" "$DISPLAY" || exit 1
     echo "$DISPLAY" > "$state/display"
     echo "display $DISPLAY, prefix $prefix"
     ;;

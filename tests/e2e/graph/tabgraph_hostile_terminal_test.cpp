@@ -65,23 +65,14 @@ std::vector<std::string> tabgraph(const std::vector<std::string>& env) {
   rusage use{};
   wait4(pid, &status, 0, &use);
   usleep(150000);  // anything the terminal still sends
-  termios before{};
-  tcgetattr(STDIN_FILENO, &before);
-  termios mode = before;
-  mode.c_lflag &= static_cast<tcflag_t>(~ICANON);
-  mode.c_cc[VMIN] = 0;
-  mode.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &mode);
-  char left[256];
-  const ssize_t n = read(STDIN_FILENO, left, sizeof left);
-  tcsetattr(STDIN_FILENO, TCSANOW, &before);
+  const std::string left = support::unread_input();
   std::string shown;
-  for (ssize_t k = 0; k < n; ++k) {
+  for (char c : left) {
     char hex[8];
-    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(left[k]));
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(c));
     shown += hex;
   }
-  dprintf(STDOUT_FILENO, "\r\nreport left=%d status=%d rss=%ld bytes=%s end\r\n", static_cast<int>(n), status,
+  dprintf(STDOUT_FILENO, "\r\nreport left=%d status=%d rss=%ld bytes=%s end\r\n", static_cast<int>(left.size()), status,
           use.ru_maxrss, shown.c_str());
   _exit(0);
 }

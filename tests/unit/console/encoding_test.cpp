@@ -62,6 +62,31 @@ std::optional<std::string> iconv_whole(std::string_view text, const char* to, co
   return std::string(buf, dst);
 }
 
+// Where a code page lacks one of the texts' quotation marks, dashes, ellipsis or numero sign, the
+// Windows build writes the ASCII that glibc's transliteration writes on Linux.
+TEST(StandIn, AsTheCLibraryTransliterates) {
+  const char32_t characters[] = {U'\u00AB', U'\u00BB', U'\u2013', U'\u2014', U'\u2018',
+                                 U'\u2019', U'\u201C', U'\u201D', U'\u2026', U'\u2116'};
+  int lacking = 0;
+  for (const char* charset : {"CP866", "CP1251", "CP1125", "KOI8-U", "ASCII"}) {
+    for (char32_t c : characters) {
+      std::u32string one(1, c);
+      const std::optional<std::string> text = iconv_whole(
+          std::string_view(reinterpret_cast<const char*>(one.data()), 4), "UTF-8", "UTF-32LE");
+      ASSERT_TRUE(text);
+      if (iconv_whole(*text, charset, "UTF-8")) continue;  // the page has it
+      ++lacking;
+      const std::string translit = std::string(charset) + "//TRANSLIT";
+      const char* stand_in = console::detail::stand_in(c);
+      ASSERT_NE(stand_in, nullptr) << "U+" << std::hex << static_cast<unsigned>(c);
+      EXPECT_EQ(iconv_whole(*text, translit.c_str(), "UTF-8"), std::string(stand_in))
+          << charset << " U+" << std::hex << static_cast<unsigned>(c);
+    }
+  }
+  EXPECT_GT(lacking, 20);
+  EXPECT_EQ(console::detail::stand_in(U'\u0416'), nullptr);  // Ж is no text mark
+}
+
 // Code page 1125 is converted by a table of its own: every character that iconv puts in it
 // must come out as iconv puts it, and every byte must stand for the character iconv reads.
 TEST(ToCharset, BuiltInCodePage1125AgreesWithIconv) {

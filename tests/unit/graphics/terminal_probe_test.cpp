@@ -190,17 +190,8 @@ void probe_and_wait() {
   console::wait_key();
   console::print("waited\n");
   usleep(100000);
-  termios before{};
-  tcgetattr(STDIN_FILENO, &before);
-  termios mode = before;
-  mode.c_lflag &= static_cast<tcflag_t>(~ICANON);
-  mode.c_cc[VMIN] = 0;
-  mode.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &mode);
-  char buf[64];
-  const ssize_t left = read(STDIN_FILENO, buf, sizeof buf);
-  tcsetattr(STDIN_FILENO, TCSANOW, &before);
-  console::print("left=%d\n", static_cast<int>(left));
+  const std::string left = support::unread_input();
+  console::print("left=%d\n", static_cast<int>(left.size()));
   console::flush();
 }
 
