@@ -3,7 +3,7 @@
 // attributes as a sixel terminal or not at all, and reading the screen back through libvterm.
 // The picture must come as sixel where the terminal has it (or it is forced), as symbols with the
 // labels as text where it has not (or they are forced); a key ends the wait, the dialogue ends
-// with status 0 and the main screen back.
+// with status 0 and the main screen back; Ctrl-C ends it with the screen back too.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -187,6 +187,8 @@ struct Case {
   std::vector<std::string> env;
   bool answers_sixel;
   Shown shown;
+  const char* key = "k";  // typed while the graph shows
+  int status = 0;
 };
 
 const Case cases[] = {
@@ -194,6 +196,8 @@ const Case cases[] = {
     {"AnswersNothing", {}, false, Shown::symbols},
     {"SymbolsForced", {"TABGRAPH_OUTPUT=symbols"}, true, Shown::symbols},
     {"SixelForced", {"TABGRAPH_OUTPUT=sixel"}, false, Shown::sixel},
+    // Ctrl-C ends it as SIGINT does on Linux, the console's screen and modes put back first.
+    {"CtrlCWhileShown", {"TABGRAPH_OUTPUT=symbols"}, false, Shown::symbols, "\x03", 130},
 };
 
 class WineTerminal : public testing::TestWithParam<Case> {};
@@ -220,10 +224,11 @@ TEST_P(WineTerminal, ShowsTheGraphAndAKeyEndsTheWait) {
     EXPECT_FALSE(t.sent_sixel()) << "a sixel picture besides the symbols";
   }
   t.pause(500);
-  t.type("k");
+  t.type(c.key);
   const int status = t.finish();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
   EXPECT_FALSE(t.screen().alternate_screen()) << "the main screen is not back";
+  EXPECT_TRUE(t.screen().cursor_visible()) << "the cursor is still hidden";
   EXPECT_TRUE(t.shows("x = 0.500")) << "the table is not back";
   EXPECT_FALSE(t.shows_labels()) << "the graph stayed on the main screen";
 }
