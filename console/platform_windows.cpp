@@ -887,6 +887,7 @@ void release_resize() { resize_hook = nullptr; }
 namespace {
 
 DWORD saved_sequence_output = 0, saved_sequence_input = 0;
+bool sequence_input_saved = false;
 
 constexpr DWORD vt_output = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
 constexpr DWORD vt_input = ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_WINDOW_INPUT;
@@ -914,7 +915,8 @@ void enter_sequence_mode() noexcept {
   if (!SetConsoleMode(out, saved_sequence_output | vt_output | DISABLE_NEWLINE_AUTO_RETURN) &&
       !SetConsoleMode(out, saved_sequence_output | vt_output))
     return;
-  if (GetConsoleMode(in, &saved_sequence_input) && !SetConsoleMode(in, saved_sequence_input | vt_input))
+  sequence_input_saved = GetConsoleMode(in, &saved_sequence_input) != 0;
+  if (sequence_input_saved && !SetConsoleMode(in, saved_sequence_input | vt_input))
     SetConsoleMode(in, saved_sequence_input | ENABLE_WINDOW_INPUT);
   sequences_on = true;
 }
@@ -922,7 +924,7 @@ void enter_sequence_mode() noexcept {
 void leave_sequence_mode() noexcept {
   if (!sequences_on) return;
   sequences_on = false;
-  SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), saved_sequence_input);
+  if (sequence_input_saved) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), saved_sequence_input);
   SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), saved_sequence_output);
 }
 
