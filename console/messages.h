@@ -40,6 +40,7 @@ enum class Message {
   output_no_window,
   output_not_terminal,
   output_dumb_terminal,
+  output_no_sequences,  // a console that processes no control sequences (an old Windows one)
   output_terminal_not_built,
   output_no_symbols,  // the program, the image library's reason
   output_no_desktop,  // the program: no window could be made, so the next output is used

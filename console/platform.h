@@ -186,6 +186,19 @@ struct TerminalGrid {
 };
 TerminalGrid terminal_grid();
 
+// Whether the terminal on standard output takes control sequences: on a POSIX system, where TERM
+// names a terminal that can do more than print lines; on Windows, where the console can process
+// them (virtual terminal processing, which older consoles lack).
+enum class Sequences { taken, dumb_term, not_processed };
+Sequences terminal_sequences();
+
+// While the picture is on the terminal: the console processes control sequences in what is
+// written, and gives the terminal's replies to queries as characters among the keys. Nothing to
+// set on a POSIX terminal, which does both anyway. Async-signal-safe: the redo and undo of a
+// change held with hold_terminal.
+void enter_sequence_mode() noexcept;
+void leave_sequence_mode() noexcept;
+
 // Calls on_resize (async-signal-safe) when the terminal is resized, until released.
 void catch_resize(void (*on_resize)() noexcept);
 void release_resize();

@@ -851,4 +851,13 @@ void catch_resize(void (*on_resize_hook)() noexcept) {
 
 void release_resize() { sigaction(SIGWINCH, &previous_resize, nullptr); }
 
+Sequences terminal_sequences() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0 ? Sequences::taken
+                                                                           : Sequences::dumb_term;
+}
+
+void enter_sequence_mode() noexcept {}
+void leave_sequence_mode() noexcept {}
+
 }  // namespace console::platform

@@ -386,8 +386,13 @@ bool is_terminal(Stream s) { return is_console(handle_of(s)); }
 
 bool takes_unicode(Stream s) { return is_console(handle_of(s)); }
 
-// A console answers no questions in control sequences: the terminal output is not built here.
-bool one_terminal() { return false; }
+namespace {
+// The console processes control sequences and passes the terminal's replies on (sequence mode).
+volatile bool sequences_on = false;
+}  // namespace
+
+// A console answers questions in control sequences only while it processes them, in sequence mode.
+bool one_terminal() { return sequences_on && is_terminal(Stream::in) && is_terminal(Stream::out); }
 
 bool is_regular_file(Stream s) {
   const HANDLE h = handle_of(s);
@@ -420,6 +425,7 @@ namespace {
 
 bool key_mode_on = false;
 DWORD saved_input_mode = 0;
+void (*resize_hook)() noexcept = nullptr;
 std::string console_pending;  // read from the console, converted, not yet taken
 
 // A key press that the key wait takes: no key releases, no Shift, Ctrl or Alt alone.
@@ -440,14 +446,25 @@ bool is_key(const INPUT_RECORD& r) {
   }
 }
 
+// Alt with a character and without Ctrl (which AltGr adds): where the console reads the terminal
+// itself (wine's on a Unix terminal, or a Windows console without virtual terminal input), that is
+// how the ESC of a reply arrives, joined to the character after it.
+bool alt_character(const KEY_EVENT_RECORD& key) {
+  const DWORD state = key.dwControlKeyState;
+  return key.uChar.UnicodeChar != 0 && (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 &&
+         (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) == 0;
+}
+
 // One key as bytes: its character in the terminal's character set, or, for a key without one
-// (arrows, function keys), a control sequence that no reply of a terminal looks like.
+// (arrows, function keys), a control sequence that no reply of a terminal looks like. In
+// sequence mode, Alt and a character is ESC and the character, as a terminal sends it.
 std::string key_bytes(const KEY_EVENT_RECORD& key) {
   std::string out;
   const wchar_t c = key.uChar.UnicodeChar;
+  if (sequences_on && alt_character(key)) out = "\x1b";
   if (c != 0) {
     const std::wstring_view one(&c, 1);
-    if (!wide_to_page(one, text_page(), out)) out = "?";
+    if (!wide_to_page(one, text_page(), out)) out += "?";
   } else {
     out = "\x1b[" + std::to_string(key.wVirtualKeyCode) + "~";
   }
@@ -465,6 +482,7 @@ Wait wait_for_key(HANDLE h, int timeout_ms) {
     while (PeekConsoleInputW(h, &r, 1, &n) && n == 1) {
       if (is_key(r)) return Wait::ready;
       ReadConsoleInputW(h, &r, 1, &n);
+      if (r.EventType == WINDOW_BUFFER_SIZE_EVENT && resize_hook != nullptr) resize_hook();
     }
     DWORD wait = INFINITE;
     if (timeout_ms >= 0) {
@@ -486,6 +504,7 @@ long read_key(HANDLE h, char* data, std::size_t size) {
     DWORD n = 0;
     if (!ReadConsoleInputW(h, &r, 1, &n) || n == 0) return 0;
     if (is_key(r)) console_pending = key_bytes(r.Event.KeyEvent);
+    else if (r.EventType == WINDOW_BUFFER_SIZE_EVENT && resize_hook != nullptr) resize_hook();
   }
   const std::size_t k = console_pending.size() < size ? console_pending.size() : size;
   std::memcpy(data, console_pending.data(), k);
@@ -860,7 +879,53 @@ TerminalGrid terminal_grid() {
   return grid;
 }
 
-void catch_resize(void (*)() noexcept) {}
-void release_resize() {}
+// The console's size in cells is told by an input event (with ENABLE_WINDOW_INPUT, which sequence
+// mode sets), met while keys are waited for or read.
+void catch_resize(void (*on_resize)() noexcept) { resize_hook = on_resize; }
+void release_resize() { resize_hook = nullptr; }
+
+namespace {
+
+DWORD saved_sequence_output = 0, saved_sequence_input = 0;
+bool sequence_input_saved = false;
+
+constexpr DWORD vt_output = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+constexpr DWORD vt_input = ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_WINDOW_INPUT;
+
+}  // namespace
+
+// Asked by turning virtual terminal processing on and back off: only the console knows.
+Sequences terminal_sequences() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode;
+  if (!GetConsoleMode(out, &mode)) return Sequences::not_processed;
+  if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) return Sequences::taken;
+  if (!SetConsoleMode(out, mode | vt_output)) return Sequences::not_processed;
+  SetConsoleMode(out, mode);
+  return Sequences::taken;
+}
+
+// Output: sequences processed, and a line feed only a line feed (no carriage return of its own)
+// where the console knows that; input: the terminal's replies as characters (where the console
+// reads none itself), and the size's changes as events. Both modes go back as they were.
+void enter_sequence_mode() noexcept {
+  if (sequences_on) return;
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE), in = GetStdHandle(STD_INPUT_HANDLE);
+  if (!GetConsoleMode(out, &saved_sequence_output)) return;
+  if (!SetConsoleMode(out, saved_sequence_output | vt_output | DISABLE_NEWLINE_AUTO_RETURN) &&
+      !SetConsoleMode(out, saved_sequence_output | vt_output))
+    return;
+  sequence_input_saved = GetConsoleMode(in, &saved_sequence_input) != 0;
+  if (sequence_input_saved && !SetConsoleMode(in, saved_sequence_input | vt_input))
+    SetConsoleMode(in, saved_sequence_input | ENABLE_WINDOW_INPUT);
+  sequences_on = true;
+}
+
+void leave_sequence_mode() noexcept {
+  if (!sequences_on) return;
+  sequences_on = false;
+  if (sequence_input_saved) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), saved_sequence_input);
+  SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), saved_sequence_output);
+}
 
 }  // namespace console::platform

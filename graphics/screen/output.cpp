@@ -34,18 +34,12 @@ bool set(const char* name) {
   return v != nullptr && *v != '\0';
 }
 
-// The terminal output is built for the terminals of POSIX systems, not for a Windows console.
+// The terminal output, where the build has it.
 #ifdef GRAPHICS_HAVE_TERMINAL
 constexpr bool terminal_built = true;
 #else
 constexpr bool terminal_built = false;
 #endif
-
-// TERM names a terminal that can do more than print lines.
-bool capable_term() {
-  const char* term = std::getenv("TERM");
-  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
-}
 
 std::optional<TerminalMethod> method_of(Choice c) {
   switch (c) {
@@ -105,8 +99,11 @@ std::unique_ptr<Output> open_output(const std::string& name) {
     using console::platform::Stream;
     if (!console::platform::is_terminal(Stream::in) || !console::platform::is_terminal(Stream::out)) {
       if (terminal_forced) refused(Message::output_not_terminal);
-    } else if (!capable_term()) {
-      if (terminal_forced) refused(Message::output_dumb_terminal);
+    } else if (const auto sequences = console::platform::terminal_sequences();
+               sequences != console::platform::Sequences::taken) {
+      if (terminal_forced)
+        refused(sequences == console::platform::Sequences::dumb_term ? Message::output_dumb_terminal
+                                                                     : Message::output_no_sequences);
     } else {
       std::string why_not;
       if (std::unique_ptr<Output> terminal = open_terminal(method_of(forced), why_not)) return terminal;

@@ -49,9 +49,11 @@ void leave_screen() noexcept {
   write_text(sequences::reset_colours);
   write_text(sequences::show_cursor);
   write_text(sequences::main_screen);
+  console::platform::leave_sequence_mode();
 }
 
 void enter_screen() noexcept {
+  console::platform::enter_sequence_mode();
   write_text(sequences::alternate_screen);
   write_text(sequences::hide_cursor);
   must_redraw = 1;
@@ -86,8 +88,10 @@ void restore_main_screen() {
 
 // The character set the symbols are written in: the terminal's, except in the C locale, which
 // promises ASCII only (the dialogue's Cyrillic goes out in UTF-8 there, as nothing else could
-// show it, but symbols need not take that chance).
+// show it, but symbols need not take that chance). A console that takes Unicode (a Windows one)
+// shows the UTF-8 cells whatever the locale says.
 std::string symbol_charset() {
+  if (console::platform::takes_unicode(console::platform::Stream::out)) return "UTF-8";
   const std::string& charset = console::terminal_charset();
   if (charset != "UTF-8") return charset;
   for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
