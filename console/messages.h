@@ -41,8 +41,6 @@ enum class Message {
   output_not_terminal,
   output_dumb_terminal,
   output_no_sequences,  // a console that processes no control sequences (an old Windows one)
-  output_terminal_not_built,
-  output_no_symbols,  // the program, the image library's reason
   output_no_desktop,  // the program: no window could be made, so the next output is used
   output_forced_no_desktop,
   graph_not_shown,    // the program, the reason (graph_no_memory's text for a lack of memory)

@@ -34,13 +34,6 @@ bool set(const char* name) {
   return v != nullptr && *v != '\0';
 }
 
-// The terminal output, where the build has it.
-#ifdef GRAPHICS_HAVE_TERMINAL
-constexpr bool terminal_built = true;
-#else
-constexpr bool terminal_built = false;
-#endif
-
 std::optional<TerminalMethod> method_of(Choice c) {
   switch (c) {
     case Choice::sixel: return TerminalMethod::sixel;
@@ -93,9 +86,7 @@ std::unique_ptr<Output> open_output(const std::string& name) {
     }
   }
   const bool terminal_forced = method_of(forced) || forced == Choice::terminal;
-  if (forced != Choice::png && !terminal_built) {
-    if (terminal_forced) refused(Message::output_terminal_not_built);
-  } else if (forced != Choice::png) {
+  if (forced != Choice::png) {
     using console::platform::Stream;
     if (!console::platform::is_terminal(Stream::in) || !console::platform::is_terminal(Stream::out)) {
       if (terminal_forced) refused(Message::output_not_terminal);
@@ -105,9 +96,7 @@ std::unique_ptr<Output> open_output(const std::string& name) {
         refused(sequences == console::platform::Sequences::dumb_term ? Message::output_dumb_terminal
                                                                      : Message::output_no_sequences);
     } else {
-      std::string why_not;
-      if (std::unique_ptr<Output> terminal = open_terminal(method_of(forced), why_not)) return terminal;
-      console::write_err(console::message(Message::output_no_symbols, console::program_name(), why_not));
+      return open_terminal(method_of(forced));
     }
   }
   return open_png_file(name + ".png");
@@ -120,9 +109,6 @@ std::unique_ptr<Output> open_window(const std::string&, NoWindow& why_not) {
   why_not = display_named() ? NoWindow::failed : NoWindow::no_display;
   return nullptr;
 }
-#endif
-#ifndef GRAPHICS_HAVE_TERMINAL
-std::unique_ptr<Output> open_terminal(std::optional<TerminalMethod>, std::string&) { return nullptr; }
 #endif
 
 }  // namespace graphics

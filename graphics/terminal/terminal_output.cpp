@@ -200,7 +200,7 @@ class TerminalScreen final : public Output {
 
 }  // namespace
 
-std::unique_ptr<Output> open_terminal(std::optional<TerminalMethod> forced, std::string& /*why_not*/) {
+std::unique_ptr<Output> open_terminal(std::optional<TerminalMethod> forced) {
   console::flush();
   // Held first: a signal between the two finds the main screen, where leaving it does no harm.
   console::hold_terminal(screen_change);

@@ -3,7 +3,6 @@
 
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "output.h"
 #include "terminal_probe.h"
@@ -11,8 +10,7 @@
 namespace graphics {
 
 // The terminal on standard output (standard input a terminal too), with the method the probe
-// finds or the one forced. Switches to the alternate screen at once. Null when the terminal
-// cannot show the picture, with the message for the user (UTF-8, one line) in why_not.
-std::unique_ptr<Output> open_terminal(std::optional<TerminalMethod> forced, std::string& why_not);
+// finds or the one forced. Switches to the alternate screen at once.
+std::unique_ptr<Output> open_terminal(std::optional<TerminalMethod> forced);
 
 }  // namespace graphics
