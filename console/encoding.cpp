@@ -115,20 +115,9 @@ bool append_cp1125(std::string& out, std::string_view utf8) {
     return false;
   };
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    // Code page 1125 has nothing beyond U+FFFF: one to three bytes.
-    const std::size_t length = lead < 0x80                   ? 1
-                               : lead >= 0xC2 && lead < 0xE0 ? 2
-                               : lead >= 0xE0 && lead < 0xF0 ? 3
-                                                             : 0;
-    if (length == 0 || utf8.size() - i < length) return fail();
-    char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1Fu : lead & 0x0Fu;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) return fail();
-      c = c << 6 | (next & 0x3Fu);
-    }
-    if (length == 3 && (c < 0x800 || (c >= 0xD800 && c < 0xE000))) return fail();
+    char32_t c = 0;
+    const std::size_t length = detail::decode_utf8(utf8.substr(i), c);
+    if (length == 0) return fail();
     const int byte = cp1125_byte(c);
     if (byte < 0) return fail();
     out += static_cast<char>(byte);
@@ -167,17 +156,7 @@ std::string cp1125_to_utf8(std::string_view text) {
   std::string out;
   for (char byte : text) {
     const auto b = static_cast<unsigned char>(byte);
-    const char32_t c = b < 0x80 ? b : cp1125_high[b - 0x80];
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    detail::append_utf8(out, b < 0x80 ? char32_t{b} : char32_t{cp1125_high[b - 0x80]});
   }
   return out;
 }
@@ -210,6 +189,45 @@ const char16_t* built_in_code_page(unsigned page) {
     case 1125: return cp1125_high;
     case 1251: return cp1251_high;
     default: return nullptr;
+  }
+}
+
+std::size_t decode_utf8(std::string_view s, char32_t& code) {
+  if (s.empty()) return 0;
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char lead = byte(0);
+  const std::size_t length = lead < 0x80   ? 1
+                             : lead < 0xC2 ? 0
+                             : lead < 0xE0 ? 2
+                             : lead < 0xF0 ? 3
+                             : lead < 0xF5 ? 4
+                                           : 0;
+  if (length == 0 || length > s.size()) return 0;
+  code = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+    code = code << 6 | (byte(k) & 0x3F);
+  }
+  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
 

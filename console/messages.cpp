@@ -134,31 +134,6 @@ std::string_view text(Message m) {
 
 namespace detail {
 
-namespace {
-
-// The length of the well-formed UTF-8 character at the start of s, or 0.
-std::size_t utf8_length(std::string_view s, char32_t& code) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(0);
-  const std::size_t length = lead < 0x80   ? 1
-                             : lead < 0xC2 ? 0
-                             : lead < 0xE0 ? 2
-                             : lead < 0xF0 ? 3
-                             : lead < 0xF5 ? 4
-                                           : 0;
-  if (length == 0 || length > s.size()) return 0;
-  code = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(k) & 0xC0) != 0x80) return 0;
-    code = code << 6 | (byte(k) & 0x3F);
-  }
-  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
-}  // namespace
-
 std::string quote(std::string_view token) {
   constexpr std::size_t shown = 40;
   const std::string converted = from_charset(token, terminal_charset());
@@ -167,7 +142,7 @@ std::string quote(std::string_view token) {
   std::string utf8;
   for (std::size_t k = 0; k < converted.size();) {
     char32_t code = 0;
-    const std::size_t length = utf8_length(std::string_view(converted).substr(k), code);
+    const std::size_t length = decode_utf8(std::string_view(converted).substr(k), code);
     if (length == 0 || code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
       utf8 += '?';
       k += length == 0 ? 1 : length;
@@ -196,7 +171,7 @@ std::string shown_value(std::string_view raw) {
   bool cut = head.size() < raw.size();
   for (std::size_t k = 0; k < text.size();) {
     char32_t code = 0;
-    const std::size_t length = detail::utf8_length(std::string_view(text).substr(k), code);
+    const std::size_t length = detail::decode_utf8(std::string_view(text).substr(k), code);
     std::string piece;
     std::size_t chars = 1;
     if (length == 0) {  // a byte of no character: only where the value is taken as UTF-8

@@ -119,65 +119,14 @@ void to_table(const char16_t* table, wchar_t c, std::string& out) {
   out += ascii != nullptr ? ascii : "?";
 }
 
-// Decodes one UTF-8 character at s[i]: its code point and length, or length 0 when malformed.
-char32_t decode_utf8(std::string_view s, std::size_t i, std::size_t& length) {
-  const auto lead = static_cast<unsigned char>(s[i]);
-  length = 0;
-  std::size_t n;
-  char32_t c;
-  if (lead < 0x80) {
-    length = 1;
-    return lead;
-  } else if (lead >= 0xC2 && lead < 0xE0) {
-    n = 2;
-    c = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead < 0xF0) {
-    n = 3;
-    c = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead < 0xF5) {
-    n = 4;
-    c = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (s.size() - i < n) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto next = static_cast<unsigned char>(s[i + k]);
-    if ((next & 0xC0) != 0x80) return 0;
-    c = c << 6 | (next & 0x3Fu);
-  }
-  if ((n == 3 && (c < 0x800 || (c >= 0xD800 && c < 0xE000))) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)))
-    return 0;
-  length = n;
-  return c;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // UTF-8 to UTF-16; a malformed sequence costs one byte (and the continuation bytes after it) and
 // becomes '?', as the Linux build's converter does.
 std::wstring utf8_to_wide(std::string_view s) {
   std::wstring out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    std::size_t length;
-    const char32_t c = decode_utf8(s, i, length);
+    char32_t c = 0;
+    const std::size_t length = detail::decode_utf8(s.substr(i), c);
     if (length == 0) {
       out += L'?';
       ++i;
@@ -206,7 +155,7 @@ std::string wide_to_utf8(std::wstring_view w) {
     } else if (c >= 0xD800 && c < 0xE000) {
       c = '?';
     }
-    append_utf8(out, c);
+    detail::append_utf8(out, c);
   }
   return out;
 }
@@ -336,8 +285,8 @@ bool write_console(HANDLE h, const char* data, std::size_t size, int* error) noe
   for (std::size_t used = 0; used < size;) {
     int n = 0;
     while (used < size && n < 1022) {
-      std::size_t length;
-      const char32_t c = decode_utf8(s, used, length);
+      char32_t c = 0;
+      const std::size_t length = detail::decode_utf8(s.substr(used), c);
       if (length == 0) {
         wide[n++] = L'?';
         ++used;
