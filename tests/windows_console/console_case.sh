@@ -79,8 +79,8 @@ case $check in
     if [ -s err.txt ]; then echo "standard error should be empty; it holds:"; cat err.txt; failed=1; fi
     ;;
   out:*)
-    spec=${check#out:}
-    set_name=${spec%%:*} e2e_case=${spec#*:}
+    wanted=${check#out:}
+    set_name=${wanted%%:*} e2e_case=${wanted#*:}
     iconv -f UTF-8 -t "$set_name" "$source/tests/e2e/$e2e_case.out" > want.txt
     if ! cmp -s want.txt out.txt; then
       echo "standard output is not tests/e2e/$e2e_case.out in $set_name:"
