@@ -11,8 +11,6 @@ namespace console {
 
 namespace detail {
 
-bool one_terminal() { return platform::one_terminal(); }
-
 bool ask_terminal(std::string_view queries, int timeout_ms, std::vector<std::string>& replies) {
   flush();
   // Raw mode is set without throwing away what is queued (TCSANOW): keys typed ahead stay.
@@ -48,7 +46,7 @@ bool ask_terminal(std::string_view queries, int timeout_ms, std::vector<std::str
 
 TerminalReplies query_terminal(std::string_view queries, int timeout_ms) {
   TerminalReplies out;
-  if (!detail::one_terminal()) return out;
+  if (!platform::one_terminal()) return out;
   out.answered = detail::ask_terminal(queries, timeout_ms, out.replies);
   return out;
 }

@@ -144,9 +144,6 @@ ReplyScanner& key_scanner();
 // Milliseconds of the steady clock, the scanner's time.
 long long now_ms();
 
-// Standard input and output are one terminal: the replies to what is written come back where
-// they are read. With two terminals they would be left in the other one, as typed text.
-bool one_terminal();
 // Writes the queries, the last of them the primary device attributes request, and reads the
 // replies (each a whole control sequence) until its reply or the time limit, counted from the
 // question whatever arrives meanwhile; keys typed meanwhile stay for the next key wait, and a
