@@ -172,10 +172,6 @@ int write_through_temporary(const std::string& name, std::string_view bytes,
 // Undoes every held change to the terminal (console.h: hold_terminal). Async-signal-safe.
 void restore_terminal() noexcept;
 
-// Holds off, while it lives, every signal that could end or stop the program from outside; they
-// are delivered when it goes (platform.h).
-using SignalsBlocked = platform::EndsHeld;
-
 // A question being answered on the terminal on standard input, for its lifetime: what has been
 // typed of the answer survives Ctrl-Z (platform.h), and after fg the question's last line is
 // shown again. Nothing when standard input is no terminal.
