@@ -143,6 +143,11 @@ class ReplyScanner {
 ReplyScanner& key_scanner();
 // Milliseconds of the steady clock, the scanner's time.
 long long now_ms();
+// Waits up to wait_ms (negative: without end) for the terminal on standard input and feeds what
+// it sends, read in chunks of at most chunk bytes, to the scanner; a wait that ends with nothing
+// settles what is past its time. ended: the end of input, or the terminal is gone.
+enum class Fed { bytes, timeout, interrupted, ended };
+Fed feed_scanner(ReplyScanner& scanner, int wait_ms, std::size_t chunk);
 
 // Writes the queries, the last of them the primary device attributes request, and reads the
 // replies (each a whole control sequence) until its reply or the time limit, counted from the
