@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "platform.h"
 
 namespace console {
 namespace {
@@ -27,7 +28,7 @@ std::optional<CursorPosition> position_report(std::string_view s) {
 }  // namespace
 
 std::optional<CursorPosition> cursor_position(int timeout_ms) {
-  if (!detail::one_terminal()) return std::nullopt;
+  if (!platform::one_terminal()) return std::nullopt;
   std::vector<std::string> replies;
   detail::ask_terminal("\x1b[6n\x1b[c", timeout_ms, replies);
   std::optional<CursorPosition> found;

@@ -28,6 +28,22 @@ long long now_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+Fed feed_scanner(ReplyScanner& scanner, int wait_ms, std::size_t chunk) {
+  const platform::Wait ready = platform::wait_for_input(wait_ms);
+  if (ready == platform::Wait::interrupted) return Fed::interrupted;
+  if (ready == platform::Wait::timeout) {
+    scanner.expire(now_ms());
+    return Fed::timeout;
+  }
+  char buf[4096];
+  int error = 0;
+  const long n =
+      platform::read(platform::standard_input(), buf, std::min(chunk, sizeof buf), error);
+  if (n <= 0) return Fed::ended;
+  scanner.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_ms());
+  return Fed::bytes;
+}
+
 }  // namespace detail
 
 std::optional<std::string> next_key(int timeout_ms) {
@@ -48,20 +64,14 @@ std::optional<std::string> next_key(int timeout_ms) {
       const long long settle = std::max(scanner.deadline() - now, 0LL);
       wait = wait < 0 || !keys.empty() ? settle : std::min(wait, settle);
     }
-    const platform::Wait ready = platform::wait_for_input(static_cast<int>(std::min(wait, 1LL << 30)));
-    if (ready == platform::Wait::interrupted) {
+    const detail::Fed fed =
+        detail::feed_scanner(scanner, static_cast<int>(std::min(wait, 1LL << 30)), 256);
+    if (fed == detail::Fed::interrupted) {
       if (!keys.empty()) return keys;
       return std::nullopt;  // a signal came first: the caller looks why and waits again
     }
-    if (ready == platform::Wait::timeout) {
-      scanner.expire(detail::now_ms());
-      continue;
-    }
-    char buf[256];
-    int error = 0;
-    const long n = platform::read(platform::standard_input(), buf, sizeof buf, error);
-    if (n <= 0) return keys;  // the end of input, or the terminal is gone: an empty key
-    scanner.feed(std::string_view(buf, static_cast<std::size_t>(n)), detail::now_ms());
+    // The end of input, or the terminal is gone: an empty key.
+    if (fed == detail::Fed::ended) return keys;
   }
 }
 

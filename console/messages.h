@@ -33,7 +33,6 @@ enum class Message {
   graph_unknown_error,
   png_not_encoded,   // the program, the image library's reason
   picture_written,   // the program, the file
-  library_not_loaded,  // the program, the library, the loader's reason
   // Where the picture goes (the program, the variable, its value)
   output_unknown,
   output_no_display,

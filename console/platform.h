@@ -154,9 +154,9 @@ int replace_file(const std::string& name, std::string_view bytes);
 // "CP866", "CP1251", "KOI8-U".
 std::string terminal_charset();
 
-// Converts text from one character set to another, one of them UTF-8. Characters the target lacks
-// are transliterated where the system can (else '?'), malformed input becomes '?'. False, with
-// nothing appended, when the system does not know the set.
+// Converts text from one character set to another, one of them UTF-8 (named "UTF-8"). Characters
+// the target lacks are transliterated where the system can (else '?'), malformed input becomes
+// '?'. False, with nothing appended, when the system does not know the set.
 bool convert(std::string_view in, const std::string& from, const std::string& to,
              std::string& out);
 

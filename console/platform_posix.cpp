@@ -667,10 +667,6 @@ namespace console::platform {
 
 namespace {
 
-bool is_utf8(const std::string& charset) {
-  return charset == "UTF-8" || charset == "utf-8" || charset == "UTF8" || charset == "utf8";
-}
-
 // Cyrillic letters survive the conversion only in a set that has them.
 bool has_cyrillic(const char* charset) {
   iconv_t cd = iconv_open(charset, "UTF-8");
@@ -778,7 +774,7 @@ std::string terminal_charset() {
 bool convert(std::string_view in, const std::string& from, const std::string& to,
              std::string& out) {
   // Into a set other than UTF-8, letters it lacks are transliterated.
-  const iconv_t cd = converter(from, is_utf8(to) ? to : to + "//TRANSLIT");
+  const iconv_t cd = converter(from, to == "UTF-8" ? to : to + "//TRANSLIT");
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   convert_with(cd, in, out);
   return true;

@@ -56,7 +56,7 @@ constexpr TerminalChange answer_change{platform::undo_answer_mode, platform::red
 /* ===== Holding changes ===== */
 
 void hold_terminal(const TerminalChange& change) {
-  detail::SignalsBlocked quiet;
+  platform::EndsHeld quiet;
   assert(held_count < max_changes);
   if (held_count == 0) platform::catch_ends(end_hooks);
   held[held_count] = change;
@@ -64,7 +64,7 @@ void hold_terminal(const TerminalChange& change) {
 }
 
 void release_terminal(const TerminalChange& change) {
-  detail::SignalsBlocked quiet;
+  platform::EndsHeld quiet;
   for (int k = 0; k < held_count; ++k) {
     if (held[k].undo != change.undo || held[k].redo != change.redo) continue;
     held[k].undo();
@@ -98,7 +98,7 @@ RawKeys::RawKeys() {
     return;
   }
   {
-    detail::SignalsBlocked quiet;  // an end now would find the change half made
+    platform::EndsHeld quiet;  // an end now would find the change half made
     if (!platform::enter_key_mode()) return;
     hold_terminal(raw_change);
   }
@@ -119,7 +119,7 @@ AnswerMode::AnswerMode(std::string_view question) {
   if (!platform::is_terminal(platform::Stream::in)) return;
   std::string shown;
   append_for_terminal(shown, question.substr(question.rfind('\n') + 1));
-  SignalsBlocked quiet;
+  platform::EndsHeld quiet;
   if (!platform::enter_answer_mode(shown)) return;
   hold_terminal(answer_change);
   held_ = true;
@@ -127,7 +127,7 @@ AnswerMode::AnswerMode(std::string_view question) {
 
 AnswerMode::~AnswerMode() {
   if (!held_) return;
-  SignalsBlocked quiet;
+  platform::EndsHeld quiet;
   platform::end_answer_mode();
   release_terminal(answer_change);
 }

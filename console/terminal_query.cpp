@@ -11,8 +11,6 @@ namespace console {
 
 namespace detail {
 
-bool one_terminal() { return platform::one_terminal(); }
-
 bool ask_terminal(std::string_view queries, int timeout_ms, std::vector<std::string>& replies) {
   flush();
   // Raw mode is set without throwing away what is queued (TCSANOW): keys typed ahead stay.
@@ -28,17 +26,8 @@ bool ask_terminal(std::string_view queries, int timeout_ms, std::vector<std::str
     if (now >= until) break;
     long long wait = until - now;
     if (!scanner.idle()) wait = std::min(wait, std::max(scanner.deadline() - now, 0LL));
-    const platform::Wait ready = platform::wait_for_input(static_cast<int>(wait));
-    if (ready == platform::Wait::interrupted) continue;
-    if (ready == platform::Wait::timeout) {
-      scanner.expire(now_ms());
-      continue;
-    }
-    char buf[4096];
-    int error = 0;
-    const long n = platform::read(platform::standard_input(), buf, sizeof buf, error);
-    if (n <= 0) break;  // the terminal is gone
-    scanner.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_ms());
+    // The terminal is gone.
+    if (feed_scanner(scanner, static_cast<int>(wait), 4096) == Fed::ended) break;
   }
   replies = scanner.take_replies();
   return scanner.attributes_replies() != attributes;
@@ -48,7 +37,7 @@ bool ask_terminal(std::string_view queries, int timeout_ms, std::vector<std::str
 
 TerminalReplies query_terminal(std::string_view queries, int timeout_ms) {
   TerminalReplies out;
-  if (!detail::one_terminal()) return out;
+  if (!platform::one_terminal()) return out;
   out.answered = detail::ask_terminal(queries, timeout_ms, out.replies);
   return out;
 }

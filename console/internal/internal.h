@@ -143,10 +143,12 @@ class ReplyScanner {
 ReplyScanner& key_scanner();
 // Milliseconds of the steady clock, the scanner's time.
 long long now_ms();
+// Waits up to wait_ms (negative: without end) for the terminal on standard input and feeds what
+// it sends, read in chunks of at most chunk bytes, to the scanner; a wait that ends with nothing
+// settles what is past its time. ended: the end of input, or the terminal is gone.
+enum class Fed { bytes, timeout, interrupted, ended };
+Fed feed_scanner(ReplyScanner& scanner, int wait_ms, std::size_t chunk);
 
-// Standard input and output are one terminal: the replies to what is written come back where
-// they are read. With two terminals they would be left in the other one, as typed text.
-bool one_terminal();
 // Writes the queries, the last of them the primary device attributes request, and reads the
 // replies (each a whole control sequence) until its reply or the time limit, counted from the
 // question whatever arrives meanwhile; keys typed meanwhile stay for the next key wait, and a
@@ -174,10 +176,6 @@ int write_through_temporary(const std::string& name, std::string_view bytes,
 
 // Undoes every held change to the terminal (console.h: hold_terminal). Async-signal-safe.
 void restore_terminal() noexcept;
-
-// Holds off, while it lives, every signal that could end or stop the program from outside; they
-// are delivered when it goes (platform.h).
-using SignalsBlocked = platform::EndsHeld;
 
 // A question being answered on the terminal on standard input, for its lifetime: what has been
 // typed of the answer survives Ctrl-Z (platform.h), and after fg the question's last line is
