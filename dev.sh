@@ -30,14 +30,16 @@ wine_packages=(wine wine64)
 # package adds these, and then the build dependencies that debian/control names.
 package_packages=(dpkg-dev debhelper lintian devscripts)
 
+# apt-get as root: through sudo where this is not root.
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+
 install_missing() {
   local missing=()
   for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
@@ -47,8 +49,6 @@ install_missing() {
 # Installs debian/control's build dependencies where any is missing.
 install_build_deps() {
   dpkg-checkbuilddeps >/dev/null 2>&1 && return 0
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   echo "Installing the package's build dependencies"
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get build-dep -y -qq ./ >/dev/null
@@ -60,6 +60,14 @@ build() {
   shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j"$(nproc)"
+}
+
+# The Windows build with its own tests under wine, then this machine's plain build, whose tests
+# include the Windows programs' (their imports, the zip, the end-to-end cases under wine).
+windows_and_plain_builds() {
+  WINDOWS_TESTS=1 packaging/build_win64.sh
+  ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
+  build build -DDOSNUM_WERROR=ON -DDOSNUM_WINDOWS_BUILD="$PWD/build-windows"
 }
 
 case "${1:-run}" in
@@ -81,9 +89,7 @@ case "${1:-run}" in
     install_missing "${packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
     build build-sanitize -DDOSNUM_WERROR=ON -DDOSNUM_SANITIZE=ON
     ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -E '^memcheck\.'
-    WINDOWS_TESTS=1 packaging/build_win64.sh
-    ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
-    build build -DDOSNUM_WERROR=ON -DDOSNUM_WINDOWS_BUILD="$PWD/build-windows"
+    windows_and_plain_builds
     ctest --test-dir build --output-on-failure -j"$(nproc)"
     ;;
   fuzz)
@@ -118,9 +124,7 @@ case "${1:-run}" in
     # machine's build for the test tools, and from there the tests of the Windows programs:
     # their imports, the zip, and the end-to-end cases under wine.
     install_missing "${packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
-    WINDOWS_TESTS=1 packaging/build_win64.sh
-    ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
-    build build -DDOSNUM_WERROR=ON -DDOSNUM_WINDOWS_BUILD="$PWD/build-windows"
+    windows_and_plain_builds
     ctest --test-dir build --output-on-failure -j"$(nproc)" -L '^(wine|windows)$'
     ;;
   package)

@@ -38,28 +38,11 @@ mkdir "$work/run"
 cd "$work/run"
 
 fail() { echo "bench: $*" >&2; exit 1; }
-median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (a / b < 0.1 ? "%.2g" : "%.2f"), a / b }'; }
 ms() { awk -v t="$1" 'BEGIN { printf (t < 10000 ? "%.2f ms" : "%.1f ms"), t / 1000 }'; }
 thousands() { sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"; }
 
-# alternate RUNS UNTIL INPUT A B: runs programs A and B one after the other RUNS times, each with
-# INPUT on standard input, and sets med_a and med_b to their median wall times in microseconds.
-# A non-empty UNTIL stops each clock when that text has come out (the prompt of the key wait).
-# MEASURE_OPTS, when set, goes to measure (-1 for dialogues: see bench/measure.c).
-alternate() {
-  local n=$1 until=$2 input=$3 a=$4 b=$5 k t t_a=() t_b=()
-  local opts=(${MEASURE_OPTS:-})
-  [ -n "$until" ] && opts+=(-u "$until")
-  for ((k = 0; k < n; ++k)); do
-    t=$("$measure" "${opts[@]}" "$input" "$a") || fail "$a failed"
-    t_a+=("${t%% *}")
-    t=$("$measure" "${opts[@]}" "$input" "$b") || fail "$b failed"
-    t_b+=("${t%% *}")
-  done
-  med_a=$(printf '%s\n' "${t_a[@]}" | median)
-  med_b=$(printf '%s\n' "${t_b[@]}" | median)
-}
+. "$root/bench/alternate.sh"
 
 # callgrind_parts INPUT PROGRAM [ARG...]: runs the program under callgrind, its profile cut at
 # each key wait: $work/callgrind.out.1 up to the first, then .2 and so on, the rest in

@@ -19,7 +19,6 @@ cases=$root/tests/e2e
 host=x86_64-w64-mingw32
 
 fail() { echo "bench/wine: $*" >&2; exit 1; }
-median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ms() { awk -v t="$1" 'BEGIN { printf "%.2f ms", t / 1000 }'; }
 
@@ -54,22 +53,12 @@ done
 # Each contender is wine starting the .exe, given to measure as a command with its argument.
 # About one run in a thousand, of the programs and of the C floors alike, ends with status 1
 # under measure here, and not when run again; such a run is run once more, and said so.
-timed() {  # timed MEASURE_ARGS...: one run's times
-  "$measure" "$@" && return 0
-  echo "bench/wine: a run of ${*: -1} failed; running it again" >&2
-  "$measure" "$@"
-}
-alternate() {  # alternate RUNS UNTIL INPUT EXE_A EXE_B [MEASURE OPTION]: sets med_a and med_b
-  local n=$1 until=$2 input=$3 a=$4 b=$5 k t t_a=() t_b=() opts=(${6:-})
-  [ -n "$until" ] && opts+=(-u "$until")
-  for ((k = 0; k < n; ++k)); do
-    t=$(timed "${opts[@]}" "$input" "$wine" "$a") || fail "$a failed"
-    t_a+=("${t%% *}")
-    t=$(timed "${opts[@]}" "$input" "$wine" "$b") || fail "$b failed"
-    t_b+=("${t%% *}")
-  done
-  med_a=$(printf '%s\n' "${t_a[@]}" | median)
-  med_b=$(printf '%s\n' "${t_b[@]}" | median)
+. "$root/bench/alternate.sh"
+measure_one() {  # measure_one MEASURE_ARGS... EXE: one run's times
+  local args=("${@:1:$#-1}") exe=${*: -1}
+  "$measure" "${args[@]}" "$wine" "$exe" && return 0
+  echo "bench/wine: a run of $exe failed; running it again" >&2
+  "$measure" "${args[@]}" "$wine" "$exe"
 }
 
 # same_output INPUT EXPECTED A B: both print EXPECTED given INPUT, and leave the same files.
@@ -115,7 +104,7 @@ for d in "${dialogues[@]}"; do
   same_output "$cases/$case.in" "$cases/$case.out" "$prog" "$floor"
   until=""
   [ "$program" = tabgraph ] && until=$prompt_tabgraph
-  alternate "$startup_runs" "$until" "$cases/$case.in" "$prog" "$floor" -1
+  MEASURE_OPTS=-1 alternate "$startup_runs" "$until" "$cases/$case.in" "$prog" "$floor"
   printf '  %-10s %-38s %10s   C floor %10s   ratio %s   (goal: at most 1.10)\n' "$program" \
     "($case)" "$(ms "$med_a")" "$(ms "$med_b")" "$(ratio "$med_a" "$med_b")"
 done

@@ -88,13 +88,16 @@ DD mul(DD a, double b) {
 
 DD neg(DD a) { return {-a.hi, -a.lo}; }
 
-DD coefficient(int n, bool negative) {
+// The series' signs alternate: 1/n! is taken negative where n/2 is odd (n = 2, 3, 6, 7, ...).
+bool negative_term(int n) { return (n / 2) % 2 == 1; }
+
+DD coefficient(int n) {
   const t::Pair& c = t::inverse_factorial[n];
-  return negative ? DD{-c.hi, -c.lo} : DD{c.hi, c.lo};
+  return negative_term(n) ? DD{-c.hi, -c.lo} : DD{c.hi, c.lo};
 }
 
-double coefficient_d(int n, bool negative) {
-  return negative ? -t::inverse_factorial[n].hi : t::inverse_factorial[n].hi;
+double coefficient_d(int n) {
+  return negative_term(n) ? -t::inverse_factorial[n].hi : t::inverse_factorial[n].hi;
 }
 
 double bits_to_double(std::uint64_t b) {
@@ -113,31 +116,27 @@ double power_of_two(int n) {  // 2^n for a normal result
   return bits_to_double(static_cast<std::uint64_t>(n + 1023) << 52);
 }
 
-// sin r for |r| <= pi/4 + a little, r above 2^-70 or zero: r + r^3 (-1/3! + r^2/5! - ...),
-// the series to r^21, whose first four terms after r are taken in pairs and the rest in doubles.
+// q(z) = ±1/first! ±z/(first+2)! ... ±z^k/last!, by Horner: the four lowest terms in pairs and
+// the rest in doubles.
+DD series(DD z, int first, int last) {
+  double w = z.hi;
+  double tail = coefficient_d(last);
+  for (int n = last - 2; n >= first + 8; n -= 2) tail = coefficient_d(n) + w * tail;
+  DD q = add(coefficient(first + 6), mul(z, tail));
+  for (int n = first + 4; n >= first; n -= 2) q = add(coefficient(n), mul(z, q));
+  return q;
+}
+
+// sin r for |r| <= pi/4 + a little, r above 2^-70 or zero: r + r^3 (-1/3! + r^2/5! - ...), to r^21.
 DD sin_series(DD r) {
   DD z = mul(r, r);
-  double w = z.hi;
-  double tail = coefficient_d(21, false);
-  for (int n = 19; n >= 11; n -= 2) tail = coefficient_d(n, n % 4 == 3) + w * tail;
-  DD q = add(coefficient(9, false), mul(z, tail));
-  q = add(coefficient(7, true), mul(z, q));
-  q = add(coefficient(5, false), mul(z, q));
-  q = add(coefficient(3, true), mul(z, q));
-  return add(r, mul(mul(r, z), q));
+  return add(r, mul(mul(r, z), series(z, 3, 21)));
 }
 
 // cos r for |r| <= pi/4 + a little: 1 + r^2 (-1/2! + r^2/4! - ...), to r^22.
 DD cos_series(DD r) {
   DD z = mul(r, r);
-  double w = z.hi;
-  double tail = coefficient_d(22, true);
-  for (int n = 20; n >= 10; n -= 2) tail = coefficient_d(n, n % 4 == 2) + w * tail;
-  DD q = add(coefficient(8, false), mul(z, tail));
-  q = add(coefficient(6, true), mul(z, q));
-  q = add(coefficient(4, false), mul(z, q));
-  q = add(coefficient(2, true), mul(z, q));
-  return add(DD{1, 0}, mul(z, q));
+  return add(DD{1, 0}, mul(z, series(z, 2, 22)));
 }
 
 struct Reduced {

@@ -10,10 +10,7 @@
 # display. stop: ends that wineserver and that Xvfb.
 set -u
 action=$1 state=$2 wine=$3 prefix=$4 size=${5:-1280x1024}
-server=$(dirname "$wine")/wineserver
-[ -x "$server" ] || server=wineserver
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset WAYLAND_DISPLAY
+make_prefix=$(dirname "$0")/../windows_console/wine_prefix.sh
 case $action in
   start)
     [ -x "$wine" ] || { echo "wine not found: the window tests need Debian's wine64 (./dev.sh windows installs it)"; exit 77; }
@@ -30,12 +27,12 @@ case $action in
     [ -s "$state/display.new" ] || { echo "Xvfb did not start"; exit 1; }
     export DISPLAY=":$(head -n 1 "$state/display.new")"
 
-    bash "$(dirname "$0")/../windows_console/wine_prefix.sh" make "$wine" "$prefix" "$DISPLAY" || exit 1
+    bash "$make_prefix" make "$wine" "$prefix" "$DISPLAY" || exit 1
     echo "$DISPLAY" > "$state/display"
     echo "display $DISPLAY, prefix $prefix"
     ;;
   stop)
-    [ -d "$prefix" ] && "$server" -k 2>/dev/null
+    bash "$make_prefix" stop "$wine" "$prefix" >/dev/null
     [ -f "$state/pid" ] && kill "$(cat "$state/pid")" 2>/dev/null
     rm -f "$state/pid" "$state/display" "$state/display.new"
     exit 0
