@@ -47,7 +47,7 @@ SIZE frame_size(int width, int height) {
 // taskbar); 1 when none does.
 int fitting_scale(const RECT& work) {
   const int room_w = work.right - work.left, room_h = work.bottom - work.top;
-  int scale = std::max(1, std::min(room_w / Canvas::screen_width, room_h / Canvas::screen_height));
+  int scale = whole_scale(room_w, room_h);
   for (; scale > 1; --scale) {
     const SIZE outer = frame_size(Canvas::screen_width * scale, Canvas::screen_height * scale);
     if (outer.cx <= room_w && outer.cy <= room_h) break;
@@ -156,7 +156,7 @@ class GdiWindow final : public Output {
   void render(const Canvas& canvas) {
     std::uint32_t mapped[Canvas::colors];
     for (int i = 0; i < Canvas::colors; ++i) {
-      const Rgb c = standard_palette[canvas.shown_as(static_cast<Color>(i))];
+      const Rgb c = shown_rgb(canvas, static_cast<Color>(i));
       mapped[i] = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
     }
     width_ = canvas.width() * scale_;

@@ -41,7 +41,7 @@ std::string write_to_memory(png_image& image, const void* pixels, png_int_32 str
 std::string palette_png(const Canvas& canvas, png_uint_32 flags) {
   std::uint8_t colormap[Canvas::colors * 3];
   for (int i = 0; i < Canvas::colors; ++i) {
-    const Rgb c = standard_palette[canvas.shown_as(static_cast<Color>(i))];
+    const Rgb c = shown_rgb(canvas, static_cast<Color>(i));
     colormap[3 * i] = c.r;
     colormap[3 * i + 1] = c.g;
     colormap[3 * i + 2] = c.b;

@@ -8,7 +8,7 @@ RgbImage to_rgb(const Canvas& canvas) {
   image.pixels.reserve(static_cast<std::size_t>(image.width) * image.height);
   for (int y = 0; y < canvas.height(); ++y) {
     const Color* row = canvas.row(y);
-    for (int x = 0; x < canvas.width(); ++x) image.pixels.push_back(standard_palette[canvas.shown_as(row[x])]);
+    for (int x = 0; x < canvas.width(); ++x) image.pixels.push_back(shown_rgb(canvas, row[x]));
   }
   return image;
 }

@@ -33,6 +33,9 @@ inline constexpr std::array<Rgb, 16> standard_palette = {{
     {255, 255, 255},  // 15 white
 }};
 
+// The colour that palette index `index` of the canvas is shown as.
+inline Rgb shown_rgb(const Canvas& canvas, Color index) { return standard_palette[canvas.shown_as(index)]; }
+
 struct RgbImage {
   int width = 0;
   int height = 0;

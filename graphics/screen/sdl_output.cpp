@@ -161,7 +161,7 @@ class Window final : public Output {
     if (surface == nullptr) return;
     Uint32 mapped[Canvas::colors];
     for (int i = 0; i < Canvas::colors; ++i) {
-      const Rgb c = standard_palette[canvas.shown_as(static_cast<Color>(i))];
+      const Rgb c = shown_rgb(canvas, static_cast<Color>(i));
       mapped[i] = sdl().MapRGB(surface->format, c.r, c.g, c.b);
     }
     const int w = std::min(canvas.width() * scale_, surface->w);
@@ -224,7 +224,7 @@ std::unique_ptr<Output> open_window(const std::string& title, NoWindow& why_not)
   if (load_sdl() == nullptr || !start_video()) return nullptr;
   SDL_Rect usable{0, 0, Canvas::screen_width, Canvas::screen_height};
   sdl().GetDisplayUsableBounds(0, &usable);
-  const int scale = std::max(1, std::min(usable.w / Canvas::screen_width, usable.h / Canvas::screen_height));
+  const int scale = whole_scale(usable.w, usable.h);
   SDL_Window* window = sdl().CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         Canvas::screen_width * scale, Canvas::screen_height * scale,
                                         SDL_WINDOW_HIDDEN);

@@ -1,6 +1,7 @@
 // The window output, known only to the choice of output.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,12 @@ enum class NoWindow {
 // on the desktop of the session. Null, with the reason in why_not, when there is none to put it
 // on.
 std::unique_ptr<Output> open_window(const std::string& title, NoWindow& why_not);
+
+// The largest whole scale at which the screen fits a room of room_w x room_h pixels; 1 when
+// none does.
+inline int whole_scale(int room_w, int room_h) {
+  return std::max(1, std::min(room_w / Canvas::screen_width, room_h / Canvas::screen_height));
+}
 
 // A display named in the environment for X11 or Wayland.
 bool display_named();

@@ -410,6 +410,13 @@ void put_dots(std::vector<Cell>& cells, const DotLayer& layer) {
     if (layer.dots[k] != 0) cells[k] = {Kind::dots, layer.dots[k], layer.color[k]};
 }
 
+// The canvas's lit pixels as dots in the cells.
+void put_pixels(std::vector<Cell>& cells, int cols, int rows, PixelSize per_cell, const Canvas& canvas) {
+  DotLayer layer(cols, rows, per_cell);
+  light_pixels(layer, canvas);
+  put_dots(cells, layer);
+}
+
 /* ===== Writing the cells ===== */
 
 struct Glyphs {
@@ -494,12 +501,7 @@ SymbolStyle symbol_style(const std::string& charset, bool linux_console) {
 
 std::vector<std::string> symbol_rows(const Canvas& canvas, int cols, int rows, const SymbolStyle& style,
                                      SymbolColours colours) {
-  if (cols <= 0 || rows <= 0) return {};
-  DotLayer layer(cols, rows, dots_per_cell(style.set));
-  light_pixels(layer, canvas);
-  std::vector<Cell> cells(static_cast<std::size_t>(cols) * rows);
-  put_dots(cells, layer);
-  return write_rows(cells, cols, rows, canvas, style, colours);
+  return symbol_rows(Picture{canvas}, cols, rows, style, colours);  // every pixel as dots
 }
 
 std::vector<std::string> symbol_rows(const Picture& picture, int cols, int rows, const SymbolStyle& style,
@@ -520,14 +522,10 @@ std::vector<std::string> symbol_rows(const Picture& picture, int cols, int rows,
       Canvas rest = sketch.rest ? *sketch.rest : Canvas(canvas.width(), canvas.height());
       for (const Sketch::Line& l : reading.other_lines) draw_line(rest, l.from, l.to, Pen{l.color});
       for (const Sketch::Circle& c : reading.other_circles) draw_circle(rest, c.centre, c.radius, c.color, 1);
-      DotLayer layer(cols, rows, per_cell);
-      light_pixels(layer, rest);
-      put_dots(cells, layer);
+      put_pixels(cells, cols, rows, per_cell, rest);
     }
   } else {  // without shapes, every pixel as dots; the labels still as text
-    DotLayer layer(cols, rows, per_cell);
-    light_pixels(layer, canvas);
-    put_dots(cells, layer);
+    put_pixels(cells, cols, rows, per_cell, canvas);
   }
 
   // The axes, one row and one column, crossing where they meet; the ticks and arrowheads on them.
