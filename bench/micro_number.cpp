@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console.h"
-#include "internal.h"
+#include "io_internals.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // units' status, from which the fault is named.
 #include <cstring>
 
-#include "internal.h"
+#include "io_internals.h"
 #include "platform.h"
 
 #if !defined(__x86_64__)

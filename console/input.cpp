@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "internal.h"
+#include "io_internals.h"
 
 namespace console {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <utility>
 
-#include "internal.h"
+#include "io_internals.h"
 #include "platform.h"
 
 namespace console {

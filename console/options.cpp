@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "internal.h"
+#include "io_internals.h"
 #include "version.h"
 
 namespace console {

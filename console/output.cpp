@@ -2,7 +2,7 @@
 // to the terminal's character set and written by the platform (platform.h).
 #include <string>
 
-#include "internal.h"
+#include "io_internals.h"
 #include "platform.h"
 
 namespace console {

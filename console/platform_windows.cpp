@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "internal.h"
+#include "io_internals.h"
 #include "platform.h"
 
 namespace console::platform {

@@ -1,6 +1,6 @@
 // The screen clear: ESC [ H moves the cursor home, ESC [ 2 J clears the screen. Only a terminal
 // gets them; a pipe or a file receives nothing.
-#include "internal.h"
+#include "io_internals.h"
 #include "platform.h"
 
 namespace console {

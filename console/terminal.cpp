@@ -5,7 +5,7 @@
 #include <cassert>
 #include <csignal>
 
-#include "internal.h"
+#include "io_internals.h"
 #include "platform.h"
 
 namespace console {

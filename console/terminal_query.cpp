@@ -4,7 +4,7 @@
 // the next key wait; a reply still unfinished at the limit is finished or dropped there.
 #include <algorithm>
 
-#include "internal.h"
+#include "io_internals.h"
 #include "platform.h"
 
 namespace console {

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "internal.h"
+#include "io_internals.h"
 
 namespace console::detail {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <string>
 
-#include "internal.h"
+#include "io_internals.h"
 #include "platform.h"
 
 namespace console {

@@ -2,7 +2,7 @@
 // DOS end-of-file mark (Ctrl-Z) ending the input.
 #include <string>
 
-#include "internal.h"
+#include "io_internals.h"
 #include "platform.h"
 
 namespace console {

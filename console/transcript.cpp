@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "internal.h"
+#include "io_internals.h"
 #include "platform.h"
 
 namespace console {

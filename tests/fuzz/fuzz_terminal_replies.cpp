@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "internal.h"
+#include "io_internals.h"
 #include "terminal_probe.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "internal.h"
+#include "io_internals.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "child.h"
-#include "internal.h"
+#include "io_internals.h"
 #include "temp_folder.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "child.h"
 #include "console.h"
-#include "internal.h"
+#include "io_internals.h"
 #include "temp_folder.h"
 
 namespace {

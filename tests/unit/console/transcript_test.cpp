@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "child.h"
-#include "internal.h"
+#include "io_internals.h"
 #include "pty_child.h"
 
 namespace {
