@@ -5,7 +5,7 @@ set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-$src/build-bench-wine}
 mkdir -p "$work"
-x86_64-w64-mingw32-g++ -std=c++20 -O2 -static -ffp-contract=off -I"$src/console" \
-  "$src/bench/sin_speed.cpp" "$src/console/exact_math.cpp" -lquadmath -o "$work/sin_speed.exe"
+x86_64-w64-mingw32-g++ -std=c++20 -O2 -static -ffp-contract=off -I"$src/exact_math" \
+  "$src/bench/sin_speed.cpp" "$src/exact_math/exact_math.cpp" -lquadmath -o "$work/sin_speed.exe"
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 WINEDEBUG=-all "$wine" "$work/sin_speed.exe"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "messages.h"
+#include "platform.h"
 
 namespace console {
 
@@ -138,31 +139,6 @@ std::optional<float> parse_real(std::string_view token);
 std::int16_t ask_int(std::string_view question);
 float ask_real(std::string_view question);
 
-/* ===== Terminal state ===== */
-
-// A change that a part of the program makes to the terminal (the key wait's raw mode, an
-// alternate screen, a hidden cursor). While one is held, the signals that end or stop the
-// program are caught: undo puts the terminal back when the program is stopped (Ctrl-Z) or ends
-// (a signal, an arithmetic fault, exit_with), and redo takes it again when the program continues
-// after a stop. Both run in signal handlers: async-signal-safe calls only (write, tcgetattr,
-// tcsetattr, setting a volatile sig_atomic_t flag). A signal the program ignores stays ignored.
-struct TerminalChange {
-  void (*undo)() noexcept;
-  void (*redo)() noexcept;
-};
-// Holds a change that is now in force; the last held is undone first. At most four at once.
-void hold_terminal(const TerminalChange& change);
-// Undoes the change and lets it go, with signals held off meanwhile.
-void release_terminal(const TerminalChange& change);
-// Writes bytes that put the terminal back to standard output, from an undo (async-signal-safe).
-// While a signal ends the program, the terminal may have stopped reading (XOFF, a reader that
-// reads no more) with the rest of a picture still queued: then what is queued is thrown away,
-// output stopped by XOFF is started again, as a typed Ctrl-C does, and the bytes are written
-// without blocking, given up a moment after the signal, so that the program still ends at once.
-void write_restore(const char* bytes, std::size_t size) noexcept;
-// True while a signal is ending the program, in the undos it runs.
-bool ending_by_signal() noexcept;
-
 /* ===== Keys and screen ===== */
 
 // Waits for one key press without echo; a key that sends several bytes is taken whole. Off a
@@ -175,23 +151,8 @@ void set_key_waiter(std::function<bool()> waiter);
 void clear_screen();
 
 /* ===== The terminal as a screen ===== */
-// For a graphics screen drawn on the terminal itself: its own key wait, its pictures and its
-// questions to the terminal.
-
-// The key wait's raw mode on standard input for its lifetime (no echo, each key at once;
-// terminal.cpp lists the settings), held with hold_terminal; nothing when standard input is no
-// terminal. One inside another changes nothing: the outermost sets the mode and puts it back.
-class RawKeys {
- public:
-  RawKeys();
-  ~RawKeys();
-  RawKeys(const RawKeys&) = delete;
-  RawKeys& operator=(const RawKeys&) = delete;
-
- private:
-  bool held_ = false;
-  bool nested_ = false;
-};
+// For a graphics screen drawn on the terminal itself: its own key wait and its pictures. The
+// terminal's modes and questions to it are terminal.h's.
 
 // Waits up to timeout_ms (negative: without end) for a key on standard input, a terminal in raw
 // mode, and returns its bytes, taken whole (empty at the end of input). Keys kept from a query
@@ -203,30 +164,6 @@ std::optional<std::string> next_key(int timeout_ms);
 // Writes bytes to standard output as they are (control sequences, a picture), after what it
 // holds. Output that cannot be written ends the program with a message and status 1.
 void write_terminal(std::string_view bytes);
-
-// The replies of the terminal to queries, each a whole control sequence, in the order they came.
-struct TerminalReplies {
-  std::vector<std::string> replies;
-  bool answered = false;  // the last query's reply came: the terminal answered all it will
-};
-// Writes the queries to the terminal and reads its replies until the reply to the last query or
-// the time limit, counted from the question. The last query must be the primary device attributes
-// request (ESC [ c), which every terminal answers, after all the others. Keys typed meanwhile are
-// kept for the next key wait. Asks nothing unless standard input and output are one terminal.
-TerminalReplies query_terminal(std::string_view queries, int timeout_ms);
-
-// The cursor's row and column on the terminal, counted from 1, as it reports them within the
-// time given; nothing off a terminal or when it does not report.
-struct CursorPosition {
-  int row, col;
-};
-std::optional<CursorPosition> cursor_position(int timeout_ms);
-
-// The bytes that draw the dialogue's last lines again, as they were written and echoed, on a
-// screen of the size given, so that the last line ends on the bottom row with the cursor after
-// it: the lines that fit whole, from the first row they take to the bottom cleared first.
-// Empty when nothing was written. For a main screen that lost its last rows meanwhile.
-std::string main_screen_again(int rows, int cols);
 
 /* ===== Text files ===== */
 
@@ -291,9 +228,7 @@ class FpFaultsPaused {
 // of that rounding (overflow) here rather than at some later x87 instruction.
 inline float single(long double v) {
   volatile float stored = static_cast<float>(v);
-#if defined(__x86_64__) || defined(__i386__)
-  asm volatile("fwait");
-#endif
+  platform::settle_fp();
   return stored;
 }
 

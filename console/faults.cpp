@@ -1,14 +1,12 @@
 // Arithmetic faults: invalid operation, division by zero, overflow and denormal operands trap on
-// both the x87 and the SSE unit, and the platform's fault handler (platform.h) hands over the
-// units' status, from which the fault is named.
+// both the x87 and the SSE unit (the platform sets the units, platform.h), and the platform's
+// fault handler hands over the units' status, from which the fault is named.
 #include <cstring>
 
 #include "io_internals.h"
 #include "platform.h"
+#include "terminal.h"
 
-#if !defined(__x86_64__)
-#include <fenv.h>
-#endif
 
 namespace console {
 namespace {
@@ -23,28 +21,10 @@ constexpr int mxcsr_mask_shift = 7;
 
 bool faults_on = false;
 
-#if defined(__x86_64__)
 void set_traps(bool on) {
-  unsigned short cw;
-  unsigned mxcsr;
-  asm volatile("fnclex");
-  asm volatile("fnstcw %0" : "=m"(cw));
-  cw = static_cast<unsigned short>(on ? (cw & ~trapped) : (cw | 0x3f));
-  asm volatile("fldcw %0" : : "m"(cw));
-  asm volatile("stmxcsr %0" : "=m"(mxcsr));
-  mxcsr &= ~0x3fu;  // clear the sticky flags, so that none fires when unmasked
-  mxcsr = on ? (mxcsr & ~(trapped << mxcsr_mask_shift)) : (mxcsr | (0x3fu << mxcsr_mask_shift));
-  asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+  platform::trap_fp_faults(on);
   faults_on = on;
 }
-#else
-void set_traps(bool on) {
-  feclearexcept(FE_ALL_EXCEPT);
-  if (on) feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-  else fedisableexcept(FE_ALL_EXCEPT);
-  faults_on = on;
-}
-#endif
 
 // The fault's name from the unit that trapped: what it raised and did not mask. A denormal
 // operand comes to the handler under another kind (underflow), so the words decide.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "io_internals.h"
+#include "terminal.h"
 
 namespace console {
 namespace {
@@ -95,5 +96,32 @@ std::int16_t ask_int(std::string_view question) {
 float ask_real(std::string_view question) {
   return ask<float>(question, parse_real, Message::bad_real);
 }
+
+namespace detail {
+namespace {
+
+// The answer mode as a held change: a stop puts the shell's settings back, fg takes it again.
+constexpr TerminalChange answer_change{platform::undo_answer_mode, platform::redo_answer_mode};
+
+}  // namespace
+
+AnswerMode::AnswerMode(std::string_view question) {
+  if (!platform::is_terminal(platform::Stream::in)) return;
+  std::string shown;
+  append_for_terminal(shown, question.substr(question.rfind('\n') + 1));
+  platform::EndsHeld quiet;
+  if (!platform::enter_answer_mode(shown)) return;
+  hold_terminal(answer_change);
+  held_ = true;
+}
+
+AnswerMode::~AnswerMode() {
+  if (!held_) return;
+  platform::EndsHeld quiet;
+  platform::end_answer_mode();
+  release_terminal(answer_change);
+}
+
+}  // namespace detail
 
 }  // namespace console

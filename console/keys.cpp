@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "io_internals.h"
+#include "reply_scanner.h"
+#include "terminal.h"
 #include "platform.h"
 
 namespace console {
@@ -15,36 +17,6 @@ namespace {
 std::function<bool()> key_waiter;
 
 }  // namespace
-
-namespace detail {
-
-ReplyScanner& key_scanner() {
-  static ReplyScanner scanner(terminal_is_utf8());
-  return scanner;
-}
-
-long long now_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-Fed feed_scanner(ReplyScanner& scanner, int wait_ms, std::size_t chunk) {
-  const platform::Wait ready = platform::wait_for_input(wait_ms);
-  if (ready == platform::Wait::interrupted) return Fed::interrupted;
-  if (ready == platform::Wait::timeout) {
-    scanner.expire(now_ms());
-    return Fed::timeout;
-  }
-  char buf[4096];
-  int error = 0;
-  const long n =
-      platform::read(platform::standard_input(), buf, std::min(chunk, sizeof buf), error);
-  if (n <= 0) return Fed::ended;
-  scanner.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_ms());
-  return Fed::bytes;
-}
-
-}  // namespace detail
 
 std::optional<std::string> next_key(int timeout_ms) {
   detail::ReplyScanner& scanner = detail::key_scanner();

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "charset.h"
 #include "io_internals.h"
+#include "terminal.h"
 
 namespace console {
 namespace {
@@ -139,7 +141,7 @@ std::string quote(std::string_view token) {
   std::string utf8;
   for (std::size_t k = 0; k < converted.size();) {
     char32_t code = 0;
-    const std::size_t length = decode_utf8(std::string_view(converted).substr(k), code);
+    const std::size_t length = charset::decode_utf8(std::string_view(converted).substr(k), code);
     if (length == 0 || code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
       utf8 += '?';
       k += length == 0 ? 1 : length;
@@ -168,7 +170,7 @@ std::string shown_value(std::string_view raw) {
   bool cut = head.size() < raw.size();
   for (std::size_t k = 0; k < text.size();) {
     char32_t code = 0;
-    const std::size_t length = detail::decode_utf8(std::string_view(text).substr(k), code);
+    const std::size_t length = charset::decode_utf8(std::string_view(text).substr(k), code);
     std::string piece;
     std::size_t chars = 1;
     if (length == 0) {  // a byte of no character: only where the value is taken as UTF-8

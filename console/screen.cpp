@@ -1,6 +1,7 @@
 // The screen clear: ESC [ H moves the cursor home, ESC [ 2 J clears the screen. Only a terminal
 // gets them; a pipe or a file receives nothing.
 #include "io_internals.h"
+#include "terminal.h"
 #include "platform.h"
 
 namespace console {

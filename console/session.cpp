@@ -4,6 +4,7 @@
 #include <string>
 
 #include "io_internals.h"
+#include "terminal.h"
 #include "platform.h"
 
 namespace console {

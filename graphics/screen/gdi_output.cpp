@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console.h"
+#include "terminal.h"
 #include "platform.h"
 #include "rgb.h"
 #include "window.h"

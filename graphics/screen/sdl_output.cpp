@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "console.h"
+#include "terminal.h"
 #include "platform.h"
 #include "rgb.h"
 #include "window.h"

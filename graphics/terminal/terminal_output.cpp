@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "console.h"
+#include "terminal.h"
 #include "platform.h"
 #include "rgb.h"
 #include "terminal_image.h"
@@ -78,6 +79,7 @@ void on_resize() noexcept {
 void restore_main_screen() {
   const console::platform::TerminalGrid window = console::platform::terminal_grid();
   if (window.rows == 0 || window.cols == 0) return;
+  console::flush();
   const std::optional<console::CursorPosition> at = console::cursor_position(cursor_report_ms);
   if (!at || at->row < lowest_rows || at->row > window.rows) return;
   const std::string again = console::main_screen_again(at->row, window.cols);

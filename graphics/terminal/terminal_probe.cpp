@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console.h"
+#include "terminal.h"
 #include "terminal_sequences.h"
 
 namespace graphics {
@@ -71,6 +72,7 @@ TerminalFacts read_replies(const std::vector<std::string>& replies) {
 
 const TerminalFacts& probe_terminal() {
   static const TerminalFacts facts = [] {
+    console::flush();  // what the dialogue wrote goes out before the questions
     TerminalFacts f = read_replies(console::query_terminal(probe_queries(), probe_timeout_ms).replies);
     // The kitty query only where it can do no harm: tmux and screen take an APC for the window's
     // title (and pass no kitty image through anyway), and a terminal that did not answer would

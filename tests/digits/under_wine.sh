@@ -17,8 +17,8 @@ if [ -z "$cxx" ] || [ -z "$objdump" ] || [ -z "$wine" ]; then
 fi
 mkdir -p "$work"
 exe=$work/digits.exe
-"$cxx" -std=c++20 -O2 -static -ffp-contract=off -I"$src/console" "$src/tests/digits/digits.cpp" \
-  "$src/console/format.cpp" "$src/console/exact_math.cpp" "$src/console/exact_math_crt.cpp" \
+"$cxx" -std=c++20 -O2 -static -ffp-contract=off -I"$src/console" -I"$src/platform" -I"$src/exact_math" "$src/tests/digits/digits.cpp" \
+  "$src/console/format.cpp" "$src/exact_math/exact_math.cpp" "$src/exact_math/exact_math_crt.cpp" \
   -lquadmath -o "$exe" || exit 1
 
 # The C library's sin and cos in the executable are exact_math's.

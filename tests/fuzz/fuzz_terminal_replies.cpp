@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "io_internals.h"
+#include "reply_scanner.h"
 #include "terminal_probe.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "child.h"
 #include "console.h"
+#include "charset.h"
 #include "io_internals.h"
 #include "temp_folder.h"
 
@@ -77,14 +78,14 @@ TEST(StandIn, AsTheCLibraryTransliterates) {
       if (iconv_whole(*text, charset, "UTF-8")) continue;  // the page has it
       ++lacking;
       const std::string translit = std::string(charset) + "//TRANSLIT";
-      const char* stand_in = console::detail::stand_in(c);
+      const char* stand_in = charset::stand_in(c);
       ASSERT_NE(stand_in, nullptr) << "U+" << std::hex << static_cast<unsigned>(c);
       EXPECT_EQ(iconv_whole(*text, translit.c_str(), "UTF-8"), std::string(stand_in))
           << charset << " U+" << std::hex << static_cast<unsigned>(c);
     }
   }
   EXPECT_GT(lacking, 20);
-  EXPECT_EQ(console::detail::stand_in(U'\u0416'), nullptr);  // Ж is no text mark
+  EXPECT_EQ(charset::stand_in(U'\u0416'), nullptr);  // Ж is no text mark
 }
 
 // Code page 1125 is converted by a table of its own: every character that iconv puts in it
@@ -138,7 +139,7 @@ TEST(ToCharset, BuiltInCodePage1125AgreesWithIconv) {
 // system lacks one) say for each byte what iconv reads; a byte that iconv does not read is 0.
 TEST(BuiltInCodePages, AgreeWithIconvByteForByte) {
   for (unsigned page : {866u, 1125u, 1251u}) {
-    const char16_t* table = console::detail::built_in_code_page(page);
+    const char16_t* table = charset::built_in_code_page(page);
     ASSERT_NE(table, nullptr) << page;
     const std::string charset = "CP" + std::to_string(page);
     for (int b = 0x80; b <= 0xFF; ++b) {
@@ -151,7 +152,7 @@ TEST(BuiltInCodePages, AgreeWithIconvByteForByte) {
       EXPECT_EQ(table[b - 0x80], expected) << charset << " byte " << b;
     }
   }
-  EXPECT_EQ(console::detail::built_in_code_page(437), nullptr);
+  EXPECT_EQ(charset::built_in_code_page(437), nullptr);
 }
 
 // Runs fn in a child process with the given environment and returns what it wrote.

@@ -16,6 +16,7 @@
 #include "child.h"
 #include "console.h"
 #include "io_internals.h"
+#include "platform_posix.h"
 #include "temp_folder.h"
 
 namespace {

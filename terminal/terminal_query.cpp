@@ -4,7 +4,8 @@
 // the next key wait; a reply still unfinished at the limit is finished or dropped there.
 #include <algorithm>
 
-#include "io_internals.h"
+#include "reply_scanner.h"
+#include "terminal.h"
 #include "platform.h"
 
 namespace console {
@@ -12,7 +13,6 @@ namespace console {
 namespace detail {
 
 bool ask_terminal(std::string_view queries, int timeout_ms, std::vector<std::string>& replies) {
-  flush();
   // Raw mode is set without throwing away what is queued (TCSANOW): keys typed ahead stay.
   RawKeys raw;
   ReplyScanner& scanner = key_scanner();

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "io_internals.h"
+#include "reply_scanner.h"
+#include "terminal.h"
 #include "platform.h"
 
 namespace console {

@@ -12,9 +12,12 @@
 // as are ESC and a key (Alt), ESC alone (the Escape key) and every other byte. Inside a control
 // sequence CAN and SUB cancel it and ESC starts another, as terminals do.
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
-#include "io_internals.h"
+#include "platform.h"
+#include "reply_scanner.h"
+#include "terminal.h"
 
 namespace console::detail {
 
@@ -242,6 +245,34 @@ std::string ReplyScanner::take_keys() { return std::exchange(keys_, {}); }
 std::vector<std::string> ReplyScanner::take_replies() {
   replies_bytes_ = 0;
   return std::exchange(replies_, {});
+}
+
+/* ===== The scanner of standard input's terminal ===== */
+
+ReplyScanner& key_scanner() {
+  static ReplyScanner scanner(terminal_is_utf8());
+  return scanner;
+}
+
+long long now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+Fed feed_scanner(ReplyScanner& scanner, int wait_ms, std::size_t chunk) {
+  const platform::Wait ready = platform::wait_for_input(wait_ms);
+  if (ready == platform::Wait::interrupted) return Fed::interrupted;
+  if (ready == platform::Wait::timeout) {
+    scanner.expire(now_ms());
+    return Fed::timeout;
+  }
+  char buf[4096];
+  int error = 0;
+  const long n =
+      platform::read(platform::standard_input(), buf, std::min(chunk, sizeof buf), error);
+  if (n <= 0) return Fed::ended;
+  scanner.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_ms());
+  return Fed::bytes;
 }
 
 }  // namespace console::detail

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "io_internals.h"
+#include "terminal.h"
 #include "platform.h"
 
 namespace console {

@@ -34,7 +34,8 @@
 #include <cstring>
 #include <string>
 
-#include "io_internals.h"
+#include "platform_posix.h"
+#include "temporary_names.h"
 #include "platform.h"
 
 namespace console::platform {
@@ -151,7 +152,7 @@ struct termios answer_mode;  // the settings as the shell left them
 int show_fd = -1;            // where the question was shown: standard output on a terminal
 char prompt_shown[512];      // the question's last line, as it was written
 std::size_t prompt_len = 0;
-char kept[detail::TokenReader::chunk];  // typed before a stop, not yet read
+char kept[typed_kept_max];  // typed before a stop, not yet read
 volatile sig_atomic_t kept_len = 0;
 
 }  // namespace
@@ -481,18 +482,12 @@ void take_over(int fd, const struct stat* old) {
 
 /* ===== Temporary names ===== */
 
-// A file that has the new bytes before it is renamed over the old one is named
-// .<name>.tmp.XXXXXX in the same folder, with six random letters and digits: hidden, and not a
-// name that anything else gives. While the name exists, the writer holds an exclusive lock
+// A file that has the new bytes before it is renamed over the old one has a temporary name
+// (temporary_names.h). While the name exists, the writer holds an exclusive lock
 // (flock) on the file; only SIGKILL (or the machine stopping) can leave it, unlocked, behind,
 // and the next write of the same file removes it.
-constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t random_letters = 6;
-
-std::string temporary_prefix(const std::string& base) { return "." + base + ".tmp."; }
-
 std::string temporary_name(const std::string& name) {
-  unsigned char random[random_letters] = {};
+  unsigned char random[temporary::random_letters] = {};
   if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -503,16 +498,9 @@ std::string temporary_name(const std::string& name) {
   }
   const std::size_t slash = name.rfind('/');
   std::string temp = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-  temp += temporary_prefix(base_of(name));
-  for (unsigned char r : random) temp += letters[r % (sizeof letters - 1)];
+  temp += temporary::prefix<char>(base_of(name));
+  temporary::append_letters(temp, random);
   return temp;
-}
-
-bool is_temporary_of(std::string_view entry, const std::string& prefix) {
-  if (entry.size() != prefix.size() + random_letters || entry.substr(0, prefix.size()) != prefix) return false;
-  for (char c : entry.substr(prefix.size()))
-    if (std::strchr(letters, c) == nullptr || c == '\0') return false;
-  return true;
 }
 
 // Removes the temporary files of the name that a killed writer left in its folder: only names of
@@ -526,9 +514,9 @@ void remove_stale_temporaries(const std::string& name) {
     ::close(dir_fd);
     return;
   }
-  const std::string prefix = temporary_prefix(base_of(name));
+  const std::string prefix = temporary::prefix<char>(base_of(name));
   while (const struct dirent* entry = readdir(dir)) {
-    if (!is_temporary_of(entry->d_name, prefix)) continue;
+    if (!temporary::is_temporary_of<char>(entry->d_name, prefix)) continue;
     constexpr int how = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = openat(dir_fd, entry->d_name, O_RDONLY | how);
     if (fd < 0 && errno == EACCES) fd = openat(dir_fd, entry->d_name, O_WRONLY | how);  // a write-only mode

@@ -9,6 +9,7 @@
 
 #include "child.h"
 #include "io_internals.h"
+#include "terminal.h"
 #include "pty_child.h"
 
 namespace {

@@ -1,7 +1,8 @@
-// What the console library, the graphics and the programs need from the operating system, in
-// their own words. Each system has one file that does all of it: platform_posix.cpp (Linux and
-// the other POSIX systems) and platform_windows.cpp; CMake builds the one for the target. Nothing
-// else includes a system's own headers.
+// What the console library, the terminal protocol, the graphics and the programs need from the
+// operating system, in their own words. Each system has one file in this folder that does all of
+// it: platform_posix.cpp (Linux and the other POSIX systems) and platform_windows.cpp; CMake
+// builds the one for the target. Nothing outside this folder includes a system's own headers,
+// but the outputs that only one system has (the GDI window, the SDL loader).
 //
 // Failures are told as the C library's errno values (ENOENT, EACCES, ENOSPC...) on every system:
 // the Windows file turns its error codes into them, so that messages name the same reasons.
@@ -83,6 +84,8 @@ void redo_answer_mode() noexcept;
 void keep_typed() noexcept;   // before a stop
 void show_typed() noexcept;   // after it
 void drop_typed() noexcept;   // before the end: none of the answer reaches the shell
+// The most of a typed answer that a stop keeps: what one read of standard input takes.
+constexpr std::size_t typed_kept_max = 4096;
 // Puts what a stop kept of a typed answer before the n bytes just read into buf (of room bytes)
 // and returns the new length.
 std::size_t take_kept(char* buf, std::size_t n, std::size_t room);
@@ -133,6 +136,15 @@ struct FpuState {
 };
 // Calls report (which does not return) when an arithmetic fault traps.
 void catch_fp_faults(void (*report)(const FpuState&) noexcept);
+// Unmasks the traps of invalid operation, division by zero, overflow and denormal operands (on),
+// or masks every exception, with the flags raised so far cleared (fp_traps.cpp).
+void trap_fp_faults(bool on);
+// Lets a fault of the last x87 instruction trap here rather than at some later one.
+inline void settle_fp() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("fwait");
+#endif
+}
 
 /* ===== Files ===== */
 

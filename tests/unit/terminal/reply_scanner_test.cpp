@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "io_internals.h"
+#include "reply_scanner.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 #include <cassert>
 #include <csignal>
 
-#include "io_internals.h"
+#include "charset.h"
 #include "platform.h"
+#include "terminal.h"
 
 namespace console {
 namespace {
@@ -49,7 +50,6 @@ constexpr platform::EndHooks end_hooks{before_end, before_stop, after_continue};
 void redo_raw() noexcept { platform::enter_key_mode(); }
 
 constexpr TerminalChange raw_change{platform::leave_key_mode, redo_raw};
-constexpr TerminalChange answer_change{platform::undo_answer_mode, platform::redo_answer_mode};
 
 }  // namespace
 
@@ -86,6 +86,11 @@ namespace detail {
 
 void restore_terminal() noexcept { undo_all(); }
 
+bool terminal_is_utf8() {
+  static const bool utf8_terminal = charset::is_utf8(platform::terminal_charset());
+  return utf8_terminal;
+}
+
 }  // namespace detail
 
 int raw_depth = 0;  // RawKeys alive, the outermost holding the mode
@@ -113,24 +118,4 @@ RawKeys::~RawKeys() {
   raw_depth = 0;
 }
 
-namespace detail {
-
-AnswerMode::AnswerMode(std::string_view question) {
-  if (!platform::is_terminal(platform::Stream::in)) return;
-  std::string shown;
-  append_for_terminal(shown, question.substr(question.rfind('\n') + 1));
-  platform::EndsHeld quiet;
-  if (!platform::enter_answer_mode(shown)) return;
-  hold_terminal(answer_change);
-  held_ = true;
-}
-
-AnswerMode::~AnswerMode() {
-  if (!held_) return;
-  platform::EndsHeld quiet;
-  platform::end_answer_mode();
-  release_terminal(answer_change);
-}
-
-}  // namespace detail
 }  // namespace console

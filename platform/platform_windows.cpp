@@ -12,8 +12,9 @@
 #include <cstring>
 #include <string>
 
-#include "io_internals.h"
+#include "charset.h"
 #include "platform.h"
+#include "temporary_names.h"
 
 namespace console::platform {
 
@@ -96,7 +97,7 @@ constexpr UINT utf8_page = CP_UTF8;
 
 // The console's own table of a code page the system lacks (wine has no 1125), or null.
 const char16_t* own_table(UINT page) {
-  return IsValidCodePage(page) ? nullptr : detail::built_in_code_page(page);
+  return IsValidCodePage(page) ? nullptr : charset::built_in_code_page(page);
 }
 
 wchar_t from_table(const char16_t* table, unsigned char byte) {
@@ -115,7 +116,7 @@ void to_table(const char16_t* table, wchar_t c, std::string& out) {
       out += static_cast<char>(0x80 + k);
       return;
     }
-  const char* ascii = detail::stand_in(static_cast<char32_t>(c));
+  const char* ascii = charset::stand_in(static_cast<char32_t>(c));
   out += ascii != nullptr ? ascii : "?";
 }
 
@@ -126,7 +127,7 @@ std::wstring utf8_to_wide(std::string_view s) {
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
     char32_t c = 0;
-    const std::size_t length = detail::decode_utf8(s.substr(i), c);
+    const std::size_t length = charset::decode_utf8(s.substr(i), c);
     if (length == 0) {
       out += L'?';
       ++i;
@@ -155,7 +156,7 @@ std::string wide_to_utf8(std::wstring_view w) {
     } else if (c >= 0xD800 && c < 0xE000) {
       c = '?';
     }
-    detail::append_utf8(out, c);
+    charset::append_utf8(out, c);
   }
   return out;
 }
@@ -214,7 +215,7 @@ bool wide_to_page(std::wstring_view in, UINT page, std::string& out) {
   // (its C library's transliteration), not as Windows' nearest.
   std::wstring text;
   for (wchar_t c : in) {
-    const char* ascii = detail::stand_in(static_cast<char32_t>(c));
+    const char* ascii = charset::stand_in(static_cast<char32_t>(c));
     char byte[8];
     BOOL lossy = FALSE;
     if (ascii != nullptr &&
@@ -273,7 +274,7 @@ bool is_console(HANDLE h) {
 
 // The terminal's character set as a code page, decided once.
 UINT text_page() {
-  static const UINT page = code_page_of(console::terminal_charset());
+  static const UINT page = code_page_of(terminal_charset());
   return page;
 }
 
@@ -286,7 +287,7 @@ bool write_console(HANDLE h, const char* data, std::size_t size, int* error) noe
     int n = 0;
     while (used < size && n < 1022) {
       char32_t c = 0;
-      const std::size_t length = detail::decode_utf8(s.substr(used), c);
+      const std::size_t length = charset::decode_utf8(s.substr(used), c);
       if (length == 0) {
         wide[n++] = L'?';
         ++used;
@@ -716,20 +717,17 @@ void close(File f) { CloseHandle(reinterpret_cast<HANDLE>(f)); }
 
 namespace {
 
-// A file that has the new bytes before it is renamed over the old one is named
-// .<name>.tmp.XXXXXX in the same folder, with six random letters and digits, as on Linux. It is
-// open without sharing while it is written, so that no one else removes it; only a writer killed
-// meanwhile leaves it behind, and the next write of the same file removes it.
-constexpr char temp_letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t temp_random = 6;
-
+// A file that has the new bytes before it is renamed over the old one has a temporary name
+// (temporary_names.h), as on Linux. It is open without sharing while it is written, so that no
+// one else removes it; only a writer killed meanwhile leaves it behind, and the next write of the
+// same file removes it.
 std::wstring folder_part(const std::wstring& name) {
   const std::size_t slash = name.find_last_of(L"/\\");
   return slash == std::wstring::npos ? std::wstring() : name.substr(0, slash + 1);
 }
 
 std::wstring temporary_prefix(const std::wstring& name) {
-  return L"." + name.substr(folder_part(name).size()) + L".tmp.";
+  return temporary::prefix<wchar_t>(std::wstring_view(name).substr(folder_part(name).size()));
 }
 
 void remove_stale_temporaries(const std::wstring& target) {
@@ -740,11 +738,8 @@ void remove_stale_temporaries(const std::wstring& target) {
   do {
     const std::wstring entry = found.cFileName;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    if (entry.size() != prefix.size() + temp_random || entry.compare(0, prefix.size(), prefix) != 0) continue;
-    bool ours = true;
-    for (std::size_t k = prefix.size(); k < entry.size(); ++k)
-      ours = ours && entry[k] < 0x80 && std::strchr(temp_letters, static_cast<char>(entry[k])) != nullptr;
-    if (ours) DeleteFileW((folder + entry).c_str());  // refused while its writer has it open
+    if (temporary::is_temporary_of<wchar_t>(entry, prefix))
+      DeleteFileW((folder + entry).c_str());  // refused while its writer has it open
   } while (FindNextFileW(search, &found));
   FindClose(search);
 }
@@ -769,10 +764,12 @@ int replace_file(const std::string& name, std::string_view bytes) {
   remove_stale_temporaries(target);
   for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
     temp = folder_part(target) + temporary_prefix(target);
-    for (std::size_t k = 0; k < temp_random; ++k) {
-      temp += static_cast<wchar_t>(temp_letters[mixed % (sizeof temp_letters - 1)]);
-      mixed = mixed / (sizeof temp_letters - 1) + 0x9E3779B97F4A7C15ull * static_cast<unsigned long long>(attempt + k + 1);
+    unsigned char random[temporary::random_letters];
+    for (std::size_t k = 0; k < temporary::random_letters; ++k) {
+      random[k] = static_cast<unsigned char>(mixed);
+      mixed = (mixed >> 8) + 0x9E3779B97F4A7C15ull * static_cast<unsigned long long>(attempt + k + 1);
     }
+    temporary::append_letters(temp, random);
     h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return last_errno();
   }

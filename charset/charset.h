@@ -1,0 +1,27 @@
+// Character sets without the system: UTF-8 decoded and encoded, the code pages built in for
+// systems that lack them (866, 1125, 1251), and the ASCII that stands for the texts' marks in a
+// set without them. Used by the console's conversions and by the platform files.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace charset {
+
+// The name is UTF-8's, in any of its usual spellings.
+bool is_utf8(const std::string& name);
+// The characters of bytes 0x80 to 0xFF of a code page built in (866, 1125, 1251; 0 for a byte
+// without one, the bytes below are ASCII), or null for another page.
+const char16_t* built_in_code_page(unsigned page);
+// The well-formed UTF-8 character at the start of s: its length, with its code point in code; 0
+// where the bytes there are no such character (overlong, a surrogate, past U+10FFFF, cut short).
+std::size_t decode_utf8(std::string_view s, char32_t& code);
+// Appends the character c in UTF-8.
+void append_utf8(std::string& out, char32_t c);
+// The ASCII that stands for a character of the texts (quotation marks, dashes, the ellipsis, the
+// numero sign) in a code page that lacks it, as the C library's transliteration writes it; null
+// for any other character.
+const char* stand_in(char32_t c);
+
+}  // namespace charset
