@@ -17,6 +17,18 @@ const char16_t* built_in_code_page(unsigned page);
 // The well-formed UTF-8 character at the start of s: its length, with its code point in code; 0
 // where the bytes there are no such character (overlong, a surrogate, past U+10FFFF, cut short).
 std::size_t decode_utf8(std::string_view s, char32_t& code);
+// Walks UTF-8 text a character at a time: f(bytes, code, well_formed) for each, a byte that
+// starts no well-formed character coming alone (well_formed false). f returns false to stop.
+template <class F>
+void for_each_character(std::string_view text, F f) {
+  for (std::size_t k = 0; k < text.size();) {
+    char32_t code = 0;
+    const std::size_t length = decode_utf8(text.substr(k), code);
+    const std::size_t step = length == 0 ? 1 : length;
+    if (!f(text.substr(k, step), code, length != 0)) return;
+    k += step;
+  }
+}
 // Appends the character c in UTF-8.
 void append_utf8(std::string& out, char32_t c);
 // The ASCII that stands for a character of the texts (quotation marks, dashes, the ellipsis, the

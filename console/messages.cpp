@@ -139,17 +139,11 @@ std::string quote(std::string_view token) {
   // A token must not steer the terminal: control characters (C0, DEL and C1, of which U+009B is
   // taken for CSI) and anything that is not UTF-8 become '?'.
   std::string utf8;
-  for (std::size_t k = 0; k < converted.size();) {
-    char32_t code = 0;
-    const std::size_t length = charset::decode_utf8(std::string_view(converted).substr(k), code);
-    if (length == 0 || code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
-      utf8 += '?';
-      k += length == 0 ? 1 : length;
-    } else {
-      utf8.append(converted, k, length);
-      k += length;
-    }
-  }
+  charset::for_each_character(converted, [&](std::string_view bytes, char32_t code, bool well_formed) {
+    if (!well_formed || code < 0x20 || (code >= 0x7F && code <= 0x9F)) utf8 += '?';
+    else utf8 += bytes;
+    return true;
+  });
   if (utf8.size() <= shown) return utf8;
   std::size_t cut = shown;
   while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
@@ -168,30 +162,27 @@ std::string shown_value(std::string_view raw) {
   std::string out;
   std::size_t count = 0;
   bool cut = head.size() < raw.size();
-  for (std::size_t k = 0; k < text.size();) {
-    char32_t code = 0;
-    const std::size_t length = charset::decode_utf8(std::string_view(text).substr(k), code);
+  charset::for_each_character(text, [&](std::string_view bytes, char32_t code, bool well_formed) {
     std::string piece;
-    std::size_t chars = 1;
-    if (length == 0) {  // a byte of no character: only where the value is taken as UTF-8
-      const auto byte = static_cast<unsigned char>(text[k]);
+    if (!well_formed) {  // a byte of no character: only where the value is taken as UTF-8
+      const auto byte = static_cast<unsigned char>(bytes[0]);
       piece = {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
     } else if (code < 0x20 || code == 0x7F) {
       piece = {'\\', 'x', hex[code >> 4], hex[code & 15]};
     } else if (code >= 0x80 && code <= 0x9F) {  // C1: U+009B is CSI to a terminal
       piece = {'\\', 'u', '0', '0', hex[code >> 4], hex[code & 15]};
     } else {
-      piece.assign(text, k, length);
+      piece = bytes;
     }
-    if (piece.size() > length || length == 0) chars = piece.size();
+    const std::size_t chars = !well_formed || piece.size() > bytes.size() ? piece.size() : 1;
     if (count + chars > shown) {
       cut = true;
-      break;
+      return false;
     }
     out += piece;
     count += chars;
-    k += length == 0 ? 1 : length;
-  }
+    return true;
+  });
   return cut ? out + "…" : out;
 }
 
