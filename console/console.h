@@ -224,9 +224,12 @@ class FpFaultsPaused {
   bool was_on_;
 };
 
+// The extended precision in which the programs evaluate every expression: the x87's.
+using ext = long double;
+
 // Rounds an extended-precision value to single as storing it in a real does, and raises a fault
 // of that rounding (overflow) here rather than at some later x87 instruction.
-inline float single(long double v) {
+inline float single(ext v) {
   volatile float stored = static_cast<float>(v);
   platform::settle_fp();
   return stored;

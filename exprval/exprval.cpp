@@ -9,6 +9,8 @@
 // Pi to seven decimals, as the exercise takes it.
 constexpr double PI = 3.1415926;
 
+using console::ext;
+
 // What --help shows.
 constexpr std::string_view help =
     "Использование: exprval [--help | --version]\n"
@@ -34,20 +36,20 @@ int main(int argc, char** argv) {
   // Both operands are constants, so the compiler evaluates the whole expression, rounding as the
   // run would (a constant cannot overflow): the maths library is then not even loaded.
   const float x = 1.2876f;
-  const float a = static_cast<float>(static_cast<long double>(PI) / 3.0f);
+  const float a = static_cast<float>(ext(PI) / 3.0f);
 
   const std::int16_t epsilon =
       console::ask_int("\nСколько знаков после запятой вывести на экран     ");
 
   // ctg(3a + x) / sqrt(1 + sin^2(x + 1.5 pi)): sums, products and quotients in extended
   // precision, the arguments of sin, cos and sqrt rounded to double as those functions take them.
-  const long double u = x + 1.5f * static_cast<long double>(PI);
-  const long double s =
-      std::sqrt(static_cast<double>(static_cast<long double>(std::sin(static_cast<double>(u))) *
+  const ext u = x + 1.5f * ext(PI);
+  const ext s =
+      std::sqrt(static_cast<double>(ext(std::sin(static_cast<double>(u))) *
                                         std::sin(static_cast<double>(u)) +
                                     1));
-  const long double t = 3.0f * static_cast<long double>(a) + x;
-  const float y = console::single(static_cast<long double>(std::cos(static_cast<double>(t))) /
+  const ext t = 3.0f * ext(a) + x;
+  const float y = console::single(ext(std::cos(static_cast<double>(t))) /
                                   std::sin(static_cast<double>(t)) / s);
 
   console::print("%.*f\n", epsilon, y);

@@ -11,7 +11,7 @@
 // is rounded to single (an overflow of that rounding faults here).
 float F(float x) {
   return console::single(
-      ((((static_cast<long double>(x) - 2.22) * x + 3.33) * x - 4.44) * x + 5.55) * x - 6.66);
+      ((((console::ext(x) - 2.22) * x + 3.33) * x - 4.44) * x + 5.55) * x - 6.66);
 }
 
 // What --help shows.

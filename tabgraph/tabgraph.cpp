@@ -1,6 +1,6 @@
 // tabgraph: the table of Y = sin(x)/x on [a, b] with step h, then its graph.
 //
-// Reals are single precision; each expression is evaluated in extended precision (long double)
+// Reals are single precision; each expression is evaluated in extended precision (console::ext)
 // and rounded when stored, which console::single does. The sine is taken in double precision.
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "console.h"
 #include "graph.h"
 
-using ext = long double;
+using console::ext;
 
 // sin(x)/x, unrounded. At x = 0 the quotient would be 0/0; its limit, 1, is returned instead.
 ext F(float x) {
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   bool stalled = false;
   do {
     float y = console::single(F(i));
-    if (std::fabs(ext(y)) > max) max = console::single(std::fabs(ext(y)));
+    if (ext(std::fabs(y)) > max) max = console::single(ext(std::fabs(y)));
     console::print("\nx = %.3f\t y = %.3f", i, y);
     ++samples;
     float next = console::single(ext(i) + h);
