@@ -1,5 +1,7 @@
 // Console services shared by the four programs: printf-style output in the terminal's
-// encoding, number input, the key wait, the screen clear, text files and arithmetic faults.
+// encoding, number input, the key wait, the screen clear, text files and arithmetic faults. They
+// build on the terminal protocol (terminal/terminal.h) and the platform layer
+// (platform/platform.h).
 #pragma once
 
 #include <cstdint>
