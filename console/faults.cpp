@@ -18,7 +18,7 @@ namespace {
 constexpr unsigned invalid = 1 << 0, denormal = 1 << 1, zero_divide = 1 << 2, overflow = 1 << 3,
                    underflow = 1 << 4, precision = 1 << 5;
 constexpr unsigned x87_stack_fault = 1 << 6;
-constexpr unsigned trapped = invalid | denormal | zero_divide | overflow;
+[[maybe_unused]] constexpr unsigned trapped = invalid | denormal | zero_divide | overflow;
 constexpr int mxcsr_mask_shift = 7;
 
 bool faults_on = false;
@@ -38,10 +38,14 @@ void set_traps(bool on) {
   faults_on = on;
 }
 #else
+// Through the C library where the unit traps (glibc's feenableexcept). A unit that has no traps
+// (WebAssembly) names no exceptions in <fenv.h>: there the arithmetic finds its faults itself.
 void set_traps(bool on) {
+#if defined(FE_INVALID) && defined(FE_DIVBYZERO) && defined(FE_OVERFLOW)
   feclearexcept(FE_ALL_EXCEPT);
   if (on) feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
   else fedisableexcept(FE_ALL_EXCEPT);
+#endif
   faults_on = on;
 }
 #endif

@@ -1,0 +1,151 @@
+// A scripted `host` (web/host_library.js tells what a program asks of it) for running the
+// browser's programs under node: standard input fed from bytes, as a file or as the page's
+// terminal would give them (a cooked line at a time, or key by key in key mode), output
+// collected per stream and in the order written, files from a folder, persisted files into a
+// folder, a window that answers a key at once, and the exit status.
+import fs from 'node:fs';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+
+const ctrlC = 0x03, ctrlD = 0x04;
+
+// The files of a folder, {name: Uint8Array}; none for a folder that is not there.
+export function readFolder(folder) {
+  const files = {};
+  if (!folder || !fs.existsSync(folder)) return files;
+  for (const name of fs.readdirSync(folder)) {
+    const full = path.join(folder, name);
+    if (fs.statSync(full).isFile()) files[name] = new Uint8Array(fs.readFileSync(full));
+  }
+  return files;
+}
+
+// options:
+//   input      Uint8Array of standard input (a Ctrl-C byte there is Ctrl-C on the terminal)
+//   streams    'files' (standard streams redirected to files) or 'terminal'
+//   env, files, size ({cols, rows, width, height})
+//   persistDir a folder where persisted files are written
+//   window     true: the page has a window, which answers its wait with windowAnswer ('key')
+export function makeHost(options) {
+  const input = options.input || new Uint8Array(0);
+  let at = 0;
+  let keyMode = false;
+  const chunks = [];  // [{fd, bytes}] in the order written; fd 0 is the terminal's echo
+  const persisted = {};
+  const windowEvents = [];
+  let resolveExit;
+  const exited = new Promise((resolve) => { resolveExit = resolve; });
+  let exitCalls = 0;
+
+  // What a cooked terminal gives a read: the typed line with its newline, the line so far on
+  // Ctrl-D (nothing at its start: the end of input), null on Ctrl-C.
+  function cookedLine(max) {
+    const start = at;
+    while (at < input.length && at - start < max) {
+      const b = input[at];
+      if (b === ctrlC) {
+        if (at > start) break;
+        ++at;
+        return null;
+      }
+      if (b === ctrlD) {
+        if (at > start) break;
+        ++at;
+        return new Uint8Array(0);
+      }
+      ++at;
+      if (b === 0x0a) break;
+    }
+    const line = input.slice(start, at);
+    if (options.streams !== 'files') chunks.push({ fd: 0, bytes: line });
+    if (at < input.length && input[at] === ctrlD && line[line.length - 1] !== 0x0a) ++at;
+    return line;
+  }
+
+  const host = {
+    env: options.env || {},
+    files: options.files || {},
+    streams: options.streams || 'terminal',
+    persist(name, bytes) {
+      persisted[name] = new Uint8Array(bytes);
+      if (options.persistDir) fs.writeFileSync(path.join(options.persistDir, name), bytes);
+    },
+    write(fd, bytes) { chunks.push({ fd, bytes: new Uint8Array(bytes) }); },
+    async read(max) {
+      if (at >= input.length) return new Uint8Array(0);
+      if (options.streams === 'files') {
+        const n = Math.min(max, input.length - at);
+        const part = input.slice(at, at + n);
+        at += n;
+        return part;
+      }
+      if (keyMode) {
+        if (input[at] === ctrlC) {
+          ++at;
+          return null;
+        }
+        const n = Math.min(max, input.length - at);
+        let end = at;
+        while (end < at + n && input[end] !== ctrlC) ++end;
+        const part = input.slice(at, end);
+        at = end;
+        return part;
+      }
+      return cookedLine(max);
+    },
+    async waitInput() {
+      if (at < input.length && input[at] === ctrlC) {
+        ++at;
+        return 'interrupt';
+      }
+      return 'ready';  // a byte, or the end of input, which a read tells
+    },
+    setKeyMode(on) { keyMode = !!on; },
+    echoing() { return options.streams !== 'files' && !keyMode; },
+    size() { return options.size || { cols: 80, rows: 25, width: 720, height: 425 }; },
+    openWindow(title, width, height) {
+      windowEvents.push({ open: title, width, height });
+      return !!options.window;
+    },
+    showWindow(rgba, width, height) { windowEvents.push({ shown: new Uint8Array(rgba), width, height }); },
+    async waitWindow() { return options.windowAnswer || 'key'; },
+    closeWindow() { windowEvents.push({ closed: true }); },
+    exit(status) {
+      ++exitCalls;
+      resolveExit(status);
+    },
+  };
+
+  const concat = (fd) => Buffer.concat(chunks.filter((c) => fd === undefined || c.fd === fd).map((c) => c.bytes));
+  return {
+    host,
+    exited,
+    stdout: () => concat(1),
+    stderr: () => concat(2),
+    screen: () => concat(undefined),  // echo and both streams, as the terminal shows them
+    persisted,
+    windowEvents,
+    exitCalls: () => exitCalls,
+  };
+}
+
+// Runs the program's script (<program>.js) with the host: the exit status, or a failure when the
+// program neither ends nor waits for the host (it would hang).
+export async function runProgram(script, args, run) {
+  const factory = require(path.resolve(script));
+  const before = {
+    exception: process.listeners('uncaughtException'),
+    rejection: process.listeners('unhandledRejection'),
+  };
+  try {
+    factory({ dosnumHost: run.host, arguments: args });
+    return await run.exited;
+  } finally {
+    // Emscripten's script adds process handlers of its own under node: one run's are not the
+    // next one's.
+    for (const [event, kept] of [['uncaughtException', before.exception], ['unhandledRejection', before.rejection]])
+      for (const l of process.listeners(event)) if (!kept.includes(l)) process.removeListener(event, l);
+  }
+}
