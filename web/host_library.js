@@ -9,7 +9,8 @@
 //                             COLORTERM, LANG, and a program's own variables such as
 //                             TABGRAPH_OUTPUT).
 //   host.files                {name: Uint8Array}: the programs' folder at start, written into the
-//                             current folder (/home/web_user, in memory) before main.
+//                             current folder (/home/web_user, in memory) before main. A name
+//                             with a slash is a file in a folder of that folder (a harness's).
 //   host.persist(name, bytes) after the program has replaced a file of its folder whole; returns
 //                             at once (the page stores it in the background, all or nothing).
 //   host.write(fd, bytes)     fd 1 or 2, a Uint8Array that is only valid during the call:
@@ -52,7 +53,11 @@ mergeInto(LibraryManager.library, {
         var folder = '/home/web_user';
         FS.mkdirTree(folder);
         var files = host.files || {};
-        for (var file in files) FS.writeFile(folder + '/' + file, files[file]);
+        for (var file in files) {
+          var slash = file.lastIndexOf('/');
+          if (slash > 0) FS.mkdirTree(folder + '/' + file.slice(0, slash));
+          FS.writeFile(folder + '/' + file, files[file]);
+        }
         FS.chdir(folder);
       }]);
       var report = function (status) {

@@ -72,14 +72,15 @@ class CanvasWindow final : public Output {
 
 std::unique_ptr<Output> open_window(const std::string& title, NoWindow& why_not) {
   if (dosnum_host_open_window(title.c_str(), Canvas::screen_width, Canvas::screen_height) == 0) {
-    // A page without a place for the window is a session without a desktop.
-    why_not = NoWindow::no_desktop;
+    // A page without a place for the window is a system without a display: the picture goes to
+    // the terminal or the file without a word, as on Linux.
+    why_not = NoWindow::no_display;
     return nullptr;
   }
   return std::make_unique<CanvasWindow>();
 }
 
-// The page is the display.
-bool display_named() { return true; }
+// No display is named in the browser's environment: the page says whether it has a window.
+bool display_named() { return false; }
 
 }  // namespace graphics

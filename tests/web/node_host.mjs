@@ -11,13 +11,15 @@ const require = createRequire(import.meta.url);
 
 const ctrlC = 0x03, ctrlD = 0x04;
 
-// The files of a folder, {name: Uint8Array}; none for a folder that is not there.
-export function readFolder(folder) {
+// The files of a folder, {name: Uint8Array}, those of its folders as "folder/name"; none for a
+// folder that is not there.
+export function readFolder(folder, prefix = '') {
   const files = {};
   if (!folder || !fs.existsSync(folder)) return files;
   for (const name of fs.readdirSync(folder)) {
     const full = path.join(folder, name);
-    if (fs.statSync(full).isFile()) files[name] = new Uint8Array(fs.readFileSync(full));
+    if (fs.statSync(full).isDirectory()) Object.assign(files, readFolder(full, `${prefix}${name}/`));
+    else files[prefix + name] = new Uint8Array(fs.readFileSync(full));
   }
   return files;
 }
@@ -25,6 +27,7 @@ export function readFolder(folder) {
 // options:
 //   input      Uint8Array of standard input (a Ctrl-C byte there is Ctrl-C on the terminal)
 //   streams    'files' (standard streams redirected to files) or 'terminal'
+//   echo       false: the terminal's line mode shows nothing typed (a pty with echo off)
 //   env, files, size ({cols, rows, width, height})
 //   persistDir a folder where persisted files are written
 //   window     true: the page has a window, which answers its wait with windowAnswer ('key')
@@ -59,7 +62,7 @@ export function makeHost(options) {
       if (b === 0x0a) break;
     }
     const line = input.slice(start, at);
-    if (options.streams !== 'files') chunks.push({ fd: 0, bytes: line });
+    if (options.streams !== 'files' && options.echo !== false) chunks.push({ fd: 0, bytes: line });
     if (at < input.length && input[at] === ctrlD && line[line.length - 1] !== 0x0a) ++at;
     return line;
   }
@@ -103,7 +106,7 @@ export function makeHost(options) {
       return 'ready';  // a byte, or the end of input, which a read tells
     },
     setKeyMode(on) { keyMode = !!on; },
-    echoing() { return options.streams !== 'files' && !keyMode; },
+    echoing() { return options.streams !== 'files' && options.echo !== false && !keyMode; },
     size() { return options.size || { cols: 80, rows: 25, width: 720, height: 425 }; },
     openWindow(title, width, height) {
       windowEvents.push({ open: title, width, height });
