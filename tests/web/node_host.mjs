@@ -38,32 +38,26 @@ export function makeHost(options) {
   const chunks = [];  // [{fd, bytes}] in the order written; fd 0 is the terminal's echo
   const persisted = {};
   const windowEvents = [];
+  const keyModes = [];  // each setKeyMode, in order
   let resolveExit;
   const exited = new Promise((resolve) => { resolveExit = resolve; });
   let exitCalls = 0;
 
-  // What a cooked terminal gives a read: the typed line with its newline, the line so far on
-  // Ctrl-D (nothing at its start: the end of input), null on Ctrl-C.
+  // What a cooked terminal gives a read: the typed line with its newline; on Ctrl-D the line so
+  // far (nothing at its start: the end of input); null on Ctrl-C, which drops the line typed.
   function cookedLine(max) {
-    const start = at;
-    while (at < input.length && at - start < max) {
-      const b = input[at];
-      if (b === ctrlC) {
-        if (at > start) break;
-        ++at;
-        return null;
-      }
-      if (b === ctrlD) {
-        if (at > start) break;
-        ++at;
-        return new Uint8Array(0);
-      }
-      ++at;
-      if (b === 0x0a) break;
+    let end = at;
+    while (end < input.length && input[end] !== 0x0a && input[end] !== ctrlC && input[end] !== ctrlD) ++end;
+    if (end < input.length && input[end] === ctrlC) {
+      at = end + 1;
+      return null;
     }
-    const line = input.slice(start, at);
+    const ended = end < input.length && input[end] === ctrlD;
+    const stop = Math.min(ended ? end : Math.min(end + 1, input.length), at + max);
+    const line = input.slice(at, stop);
+    at = stop;
+    if (ended && at === end) ++at;
     if (options.streams !== 'files' && options.echo !== false) chunks.push({ fd: 0, bytes: line });
-    if (at < input.length && input[at] === ctrlD && line[line.length - 1] !== 0x0a) ++at;
     return line;
   }
 
@@ -105,7 +99,10 @@ export function makeHost(options) {
       }
       return 'ready';  // a byte, or the end of input, which a read tells
     },
-    setKeyMode(on) { keyMode = !!on; },
+    setKeyMode(on) {
+      keyMode = !!on;
+      keyModes.push(keyMode);
+    },
     echoing() { return options.streams !== 'files' && options.echo !== false && !keyMode; },
     size() { return options.size || { cols: 80, rows: 25, width: 720, height: 425 }; },
     openWindow(title, width, height) {
@@ -130,6 +127,7 @@ export function makeHost(options) {
     screen: () => concat(undefined),  // echo and both streams, as the terminal shows them
     persisted,
     windowEvents,
+    keyModes,
     exitCalls: () => exitCalls,
   };
 }
