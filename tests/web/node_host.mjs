@@ -31,6 +31,8 @@ export function readFolder(folder, prefix = '') {
 //   env, files, size ({cols, rows, width, height})
 //   persistDir a folder where persisted files are written
 //   window     true: the page has a window, which answers its wait with windowAnswer ('key')
+//   replies    [[query, reply], ...] (strings): the terminal's answers, each time a query is
+//              written; they reach standard input ahead of what is typed, as the page's do
 export function makeHost(options) {
   const input = options.input || new Uint8Array(0);
   let at = 0;
@@ -39,6 +41,8 @@ export function makeHost(options) {
   const persisted = {};
   const windowEvents = [];
   const keyModes = [];  // each setKeyMode, in order
+  const replies = [];   // the terminal's answers not yet read
+  const encoder = new TextEncoder();
   let resolveExit;
   const exited = new Promise((resolve) => { resolveExit = resolve; });
   let exitCalls = 0;
@@ -69,8 +73,18 @@ export function makeHost(options) {
       persisted[name] = new Uint8Array(bytes);
       if (options.persistDir) fs.writeFileSync(path.join(options.persistDir, name), bytes);
     },
-    write(fd, bytes) { chunks.push({ fd, bytes: new Uint8Array(bytes) }); },
+    write(fd, bytes) {
+      chunks.push({ fd, bytes: new Uint8Array(bytes) });
+      const text = Buffer.from(bytes).toString('latin1');
+      for (const [query, reply] of options.replies || [])
+        for (let k = text.indexOf(query); k >= 0; k = text.indexOf(query, k + 1)) replies.push(encoder.encode(reply));
+    },
     async read(max) {
+      if (replies.length) {
+        const reply = replies.shift();
+        if (reply.length > max) replies.unshift(reply.slice(max));
+        return reply.slice(0, max);
+      }
       if (at >= input.length) return new Uint8Array(0);
       if (options.streams === 'files') {
         const n = Math.min(max, input.length - at);
@@ -93,6 +107,7 @@ export function makeHost(options) {
       return cookedLine(max);
     },
     async waitInput() {
+      if (replies.length) return 'ready';
       if (at < input.length && input[at] === ctrlC) {
         ++at;
         return 'interrupt';

@@ -93,6 +93,28 @@ const scenarios = [
       const r = await run('tabgraph', `${tabgraphAnswers}k`, { window: true, windowAnswer: answer });
       return [r.status !== status && `status ${r.status}`, r.exitCalls() !== 1 && `host.exit called ${r.exitCalls()} times`];
     }]),
+  ['a terminal that answers as xterm.js with its image addon gets the graph as sixel', async () => {
+    const r = await run('tabgraph', `${tabgraphAnswers}kk`, {
+      replies: [['\x1b[c', '\x1b[?62;4;9;22c'], ['\x1b[>0q', '\x1bP>|xterm.js(5.5.0)\x1b\\']],
+    });
+    const out = r.stdout().toString('latin1');
+    return [
+      r.status !== 0 && `status ${r.status}`,
+      !/\x1bP[0-9;]*q"1;1;\d+;\d+#0;2;0;0;0/.test(out) && 'no sixel image with the palette',
+      !out.endsWith('\x1b[?1049l') && `the main screen not back: ${JSON.stringify(out.slice(-30))}`,
+      JSON.stringify(r.keyModes.slice(-1)) !== '[false]' && `key modes ${JSON.stringify(r.keyModes)}`,
+    ];
+  }],
+  ['Ctrl-C at the graph on the terminal puts the terminal back (the ending hooks) and ends with 130', async () => {
+    const r = await run('tabgraph', `${tabgraphAnswers}k\x03`, { replies: [['\x1b[c', '\x1b[?62;4;9;22c']] });
+    const out = r.stdout().toString('latin1');
+    return [
+      r.status !== 130 && `status ${r.status}`,
+      !out.includes('\x1b[?1049h') && 'the graph was not shown',
+      !out.endsWith('\x1b[?25h\x1b[?1049l') && `the terminal not put back: ${JSON.stringify(out.slice(-30))}`,
+      JSON.stringify(r.keyModes.slice(-1)) !== '[false]' && `key modes ${JSON.stringify(r.keyModes)}`,
+    ];
+  }],
   ['TABGRAPH_OUTPUT=window on a page without a window says so and goes on to the terminal', async () => {
     const r = await run('tabgraph', `${tabgraphAnswers}kk`, { env: { TABGRAPH_OUTPUT: 'window', TERM: 'dumb' } });
     const err = r.stderr().toString();
