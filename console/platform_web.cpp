@@ -43,7 +43,7 @@ void start() {}
 namespace {
 
 // glibc's texts, which the Linux programs show; Emscripten's C library words some of them
-// otherwise ("I/O error", "Filename too long").
+// otherwise ("I/O error", "Filename too long", "Not a tty"). tests/web/error_texts.cpp compares.
 struct ErrorText {
   int number;
   const char* text;
@@ -81,6 +81,11 @@ constexpr ErrorText glibc_texts[] = {
     {ENOSYS, "Function not implemented"},
     {ENOTSUP, "Operation not supported"},
     {ECANCELED, "Operation canceled"},
+    {EDOM, "Numerical argument out of domain"},
+    {EILSEQ, "Invalid or incomplete multibyte or wide character"},
+    {ENOTTY, "Inappropriate ioctl for device"},
+    {ERANGE, "Numerical result out of range"},
+    {ESPIPE, "Illegal seek"},
 };
 
 }  // namespace
