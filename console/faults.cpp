@@ -16,7 +16,6 @@ namespace {
 constexpr unsigned invalid = 1 << 0, denormal = 1 << 1, zero_divide = 1 << 2, overflow = 1 << 3,
                    underflow = 1 << 4, precision = 1 << 5;
 constexpr unsigned x87_stack_fault = 1 << 6;
-constexpr unsigned trapped = invalid | denormal | zero_divide | overflow;
 constexpr int mxcsr_mask_shift = 7;
 
 bool faults_on = false;

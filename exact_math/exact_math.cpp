@@ -22,9 +22,21 @@
 
 #include "exact_math_tables.h"
 
+// The slow path's quadruple precision: GCC's __float128 with libquadmath; or, where long double
+// is IEEE quadruple itself (EXACT_MATH_QUAD_LONG_DOUBLE, set by CMake: WebAssembly), the C
+// library's sinl and cosl.
+#if EXACT_MATH_QUAD_LONG_DOUBLE
+#include <cmath>
+static_assert(sizeof(long double) == 16 && __LDBL_MANT_DIG__ == 113, "long double is not quadruple");
+using quad = long double;
+static quad sinq(quad x) { return sinl(x); }
+static quad cosq(quad x) { return cosl(x); }
+#else
 // libquadmath's, declared here since clang has not GCC's header.
 extern "C" __float128 sinq(__float128);
 extern "C" __float128 cosq(__float128);
+using quad = __float128;
+#endif
 
 namespace console {
 namespace {
@@ -258,7 +270,7 @@ bool rounded(DD v, double error_bound, double& out) {
 
 double slow(double x, bool cosine) {
   slow_calls.fetch_add(1, std::memory_order_relaxed);
-  __float128 q = x;
+  quad q = x;
   return static_cast<double>(cosine ? cosq(q) : sinq(q));
 }
 

@@ -1,7 +1,9 @@
-// The C library's sin, cos, sqrt and sqrtl in the Windows build. Its own sin and cos differ from
-// glibc's in the last bit for some arguments (and for huge ones in every bit); its sqrt of a
-// negative number raises no invalid operation and returns a NaN of the other sign. The programs'
-// digits and faults must be those of the Linux build.
+// The C library's sin, cos, sqrt and sqrtl in the Windows build, and its sin and cos in the
+// browser's. Their own sin and cos differ from glibc's in the last bit for some arguments (and
+// for huge ones in every bit); Windows' sqrt of a negative number raises no invalid operation and
+// returns a NaN of the other sign. The programs' digits and faults must be those of the Linux
+// build. WebAssembly's square root is an instruction that rounds correctly: the C library's is
+// kept there.
 #include <cerrno>
 
 #include "exact_math.h"
@@ -11,6 +13,7 @@ extern "C" {
 double sin(double x) { return console::exact_sin(x); }
 double cos(double x) { return console::exact_cos(x); }
 
+#if defined(__x86_64__)
 // The instruction itself, which rounds correctly and raises invalid for a negative argument
 // (not for -0); errno as glibc sets it.
 double sqrt(double x) {
@@ -26,5 +29,6 @@ long double sqrtl(long double x) {
   asm("fsqrt" : "=t"(r) : "0"(x));
   return r;
 }
+#endif
 
 }  // extern "C"

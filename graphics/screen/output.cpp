@@ -29,7 +29,7 @@ constexpr Named choices[] = {{"window", Choice::window}, {"terminal", Choice::te
                              {"iterm", Choice::iterm},   {"symbols", Choice::symbols},
                              {"png", Choice::png}};
 
-bool set(const char* name) {
+[[maybe_unused]] bool set(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0';
 }
@@ -102,7 +102,11 @@ std::unique_ptr<Output> open_output(const std::string& name) {
   return open_png_file(name + ".png");
 }
 
+// A window output whose display is not one that the environment names (the browser's page)
+// says itself whether there is one.
+#ifndef GRAPHICS_OWN_DISPLAY
 bool display_named() { return set("DISPLAY") || set("WAYLAND_DISPLAY"); }
+#endif
 
 #ifndef GRAPHICS_HAVE_WINDOW
 std::unique_ptr<Output> open_window(const std::string&, NoWindow& why_not) {

@@ -9,7 +9,7 @@
 //   expression N          exprval's value as it prints it with N decimals
 //   parse                 decimal texts read as the programs read a real
 //   faults                the units' modes at the start; the exceptions raised and errno set
-//                         by sin, cos, sqrt and sqrtl
+//                         by sin, cos, sqrt and sqrtl (x86-64 only)
 // The arithmetic is the programs' own, restated here so that it builds without their console.
 #include <cerrno>
 #include <cfenv>
@@ -223,6 +223,7 @@ void parse() {
   }
 }
 
+#if defined(__x86_64__)
 // The sticky exception bits of both units (the denormal operand too, which <cfenv> has not).
 unsigned raised() {
   unsigned short sw;
@@ -278,6 +279,11 @@ void faults() {
     }
   }
 }
+
+#else
+// A build without the x87 and SSE units (WebAssembly) has none of their modes and flags to show.
+void faults() {}
+#endif
 
 }  // namespace
 
