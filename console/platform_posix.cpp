@@ -771,6 +771,16 @@ std::string terminal_charset() {
   return charset;
 }
 
+std::string locale_charset() {
+  // A locale of its own: the program's (C, for the numbers) stays as it is.
+  const locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return "";
+  const char* set = nl_langinfo_l(CODESET, locale);
+  std::string charset = set != nullptr ? set : "";
+  freelocale(locale);
+  return charset;
+}
+
 bool convert(std::string_view in, const std::string& from, const std::string& to,
              std::string& out) {
   // Into a set other than UTF-8, letters it lacks are transliterated.
