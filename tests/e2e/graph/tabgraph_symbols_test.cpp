@@ -1,7 +1,9 @@
 // tabgraph's graph drawn in symbols, read back cell by cell from the program's real output on a
 // pseudo-terminal through libvterm, at a table of sizes and in each kind of character set: one
 // x-axis row and one y-axis column with their arrowheads, a label at each mark's column on the
-// row below the axis, a continuous curve in its colour, marks, and no character the set lacks.
+// row below the axis, a continuous curve in its colour, marks, and no character the set lacks;
+// over [-10, 10] the curve whole past both arrowheads and every number a whole label; in
+// single-byte locales of any name, every byte one the locale's set has.
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <poll.h>
@@ -350,6 +352,108 @@ TEST(SymbolsDense, LabelsLeftOutRatherThanRunTogether) {
 }  // namespace
 
 namespace {
+
+bool is_number_char(char32_t c) { return c == U'-' || c == U'.' || (c >= U'0' && c <= U'9'); }
+
+// 2001 samples on [-10, 10]: the curve's maximum, F(0) = 1, stands at the top of the y axis,
+// and the curve dips just below the x axis across the labels' row. At every size the curve is
+// continuous from its first column to its last, both arrowheads show, and every number on the
+// screen is a whole label, in the labels' colour, at the column of its own mark.
+class WideRange : public ::testing::TestWithParam<Charset> {};
+
+TEST_P(WideRange, CurveWholeArrowheadsShownEveryNumberALabel) {
+  const Charset& set = GetParam();
+  const int yellow = graphics::terminal_colour(14, graphics::SymbolColours::indexed_16);
+  const int white = graphics::terminal_colour(15, graphics::SymbolColours::indexed_16);
+  const std::pair<int, int> sizes[] = {{40, 12}, {80, 24}, {80, 25}, {100, 40}, {132, 43}, {200, 60}};
+  for (auto [cols, rows] : sizes) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    const Session t(set, rows, cols, {"-10", "10", "0.01"});
+    ASSERT_TRUE(t.screen().alternate_screen()) << "no graph";
+
+    int axis_row = -1, last = -1, top = -1, axis_col = -1;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        if (t.ch(r, c) == U'>') axis_row = r, last = c;
+        if (t.ch(r, c) == U'^') top = r, axis_col = c;
+      }
+    ASSERT_GE(axis_row, 0) << "no x arrowhead";
+    ASSERT_GE(top, 0) << "no y arrowhead";
+    ASSERT_LT(top + 1, rows);
+    EXPECT_NE(t.ch(top + 1, axis_col), U' ') << "nothing under the y arrowhead";
+    int first = 0;
+    while (first < cols && t.ch(axis_row, first) == U' ') ++first;
+
+    // The curve's cells: yellow, or the marks on it. The arrowheads are not the curve.
+    const auto curve = [&](int r, int c) {
+      const char32_t ch = t.ch(r, c);
+      return ch == U'o' || (ch != U' ' && ch != U'^' && ch != U'>' && t.cell(r, c).fg.index == yellow);
+    };
+    std::vector<std::vector<int>> rows_of(static_cast<std::size_t>(cols));
+    int from = cols, to = -1;
+    for (int c = 0; c < cols; ++c)
+      for (int r = 0; r < rows; ++r)
+        if (curve(r, c)) {
+          rows_of[static_cast<std::size_t>(c)].push_back(r);
+          from = std::min(from, c);
+          to = std::max(to, c);
+        }
+    EXPECT_EQ(from, first) << "the curve starts where the x axis does";
+    EXPECT_GE(to, last - 1) << "the curve ends by the x arrowhead";
+    std::string gaps, breaks;
+    for (int c = from; c <= to; ++c) {
+      const auto& here = rows_of[static_cast<std::size_t>(c)];
+      if (here.empty()) {
+        gaps += " " + std::to_string(c);
+        continue;
+      }
+      if (c == from || rows_of[static_cast<std::size_t>(c - 1)].empty()) continue;
+      bool joined = false;
+      for (int a : rows_of[static_cast<std::size_t>(c - 1)])
+        for (int b : here) joined = joined || std::abs(a - b) <= 1;
+      if (!joined) breaks += " " + std::to_string(c - 1) + "-" + std::to_string(c);
+    }
+    EXPECT_EQ(gaps, "") << "columns without the curve (y axis at " << axis_col << ")";
+    EXPECT_EQ(breaks, "") << "the curve breaks between columns";
+
+    // Every run of number characters with a digit in it is a label as the table prints it
+    // (%.2f), all in the labels' colour, starting at its mark's column: x = -10 at the x axis's
+    // first cell, x = 10 at its last (the arrowhead's or the one before it).
+    std::string wrong;
+    int labels = 0;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols;) {
+        if (!is_number_char(t.ch(r, c))) {
+          ++c;
+          continue;
+        }
+        const int start = c;
+        std::string text;
+        bool in_colour = true;
+        for (; c < cols && is_number_char(t.ch(r, c)); ++c) {
+          text += static_cast<char>(t.ch(r, c));
+          in_colour = in_colour && t.cell(r, c).fg.index == white;
+        }
+        if (text.find_first_of("0123456789") == std::string::npos) continue;  // curve strokes
+        const std::size_t dot = text.find('.');
+        const bool shape = dot != std::string::npos && dot + 3 == text.size() && dot > (text[0] == '-' ? 1u : 0u) &&
+                           text.find_first_of("-.", 1) == dot && text.find('.', dot + 1) == std::string::npos;
+        const double x = shape ? std::strtod(text.c_str(), nullptr) : 0;
+        const double expected = first + (x + 10) / 20 * 639 * (last - first + 1) / 640;
+        if (!shape || !in_colour || std::abs(start - expected) >= 1.5) {
+          wrong += " '" + text + "' at " + std::to_string(r) + "," + std::to_string(start);
+          if (shape) wrong += " (its mark at column " + std::to_string(static_cast<int>(expected)) + ")";
+        } else {
+          ++labels;
+        }
+      }
+    EXPECT_EQ(wrong, "") << "numbers that are no whole label where it belongs";
+    EXPECT_GE(labels, 2) << "labels";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, WideRange, ::testing::Values(charsets[0], charsets[1], charsets[3]),
+                         [](const ::testing::TestParamInfo<Charset>& p) { return std::string(p.param.name); });
 
 // A single-byte charset, whatever its locale is called: every byte of the graph's screen is
 // one that the locale's charset has a character for, as its conversion says (iconv through the
