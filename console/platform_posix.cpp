@@ -772,12 +772,16 @@ std::string terminal_charset() {
 }
 
 std::string locale_charset() {
-  // A locale of its own: the program's (C, for the numbers) stays as it is.
-  const locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return "";
-  const char* set = nl_langinfo_l(CODESET, locale);
-  std::string charset = set != nullptr ? set : "";
-  freelocale(locale);
+  // Through setlocale and back, as terminal_charset does: glibc's newlocale keeps a copy of
+  // LOCPATH it never frees.
+  const char* previous = setlocale(LC_CTYPE, nullptr);
+  const std::string saved = previous ? previous : "C";
+  std::string charset;
+  if (setlocale(LC_CTYPE, "")) {
+    const char* set = nl_langinfo(CODESET);
+    if (set) charset = set;
+  }
+  setlocale(LC_CTYPE, saved.c_str());
   return charset;
 }
 

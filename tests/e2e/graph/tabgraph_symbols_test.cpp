@@ -117,9 +117,14 @@ class Session {
     pump(500);  // the rest of the picture
   }
   ~Session() {
+    if (!finished_) finish();
+  }
+  // A key ends the graph and the program: its status as waitpid gives it.
+  int finish() {
+    finished_ = true;
     child_.type("k");
     pump(300);
-    child_.wait_status();
+    return child_.wait_status();
   }
 
   const ScreenCell cell(int r, int c) const { return screen_.cell(r, c); }
@@ -173,6 +178,7 @@ class Session {
   std::string pending_, raw_;
   std::size_t answered_ = 0;
   int scrolled_before_ = 0;
+  bool finished_ = false;
 };
 
 bool is_hline(char32_t c) { return c == U'─' || c == U'-'; }
@@ -492,7 +498,7 @@ TEST_P(SingleByteLocale, EveryByteOfTheGraphACharacterOfTheSet) {
   if (built_locale_path(p.locale).empty()) GTEST_SKIP() << "localedef could not build " << p.locale.name;
   const Charset set{p.name, {std::string("LC_ALL=") + p.locale.name, "TERM=xterm"}, p.locale.charmap,
                     p.locale.charmap, &p.locale};
-  const Session t(set, 24, 80, {"-1", "1", "0.5"});
+  Session t(set, 24, 80, {"-1", "1", "0.5"});
   ASSERT_TRUE(t.screen().alternate_screen()) << "no graph";
   const std::size_t start = t.raw().find(graphics::sequences::alternate_screen);
   ASSERT_NE(start, std::string::npos);
@@ -518,6 +524,8 @@ TEST_P(SingleByteLocale, EveryByteOfTheGraphACharacterOfTheSet) {
     for (int c = 0; c < 80; ++c) screen += t.ch(r, c) < 0x80 ? static_cast<char>(t.ch(r, c)) : '#';
   for (const char* shown : {"^", ">", "-1.00", "-0.50", "0.50"})
     EXPECT_NE(screen.find(shown), std::string::npos) << shown << " not on the screen";
+  const int status = t.finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, SingleByteLocale, ::testing::ValuesIn(single_byte),
