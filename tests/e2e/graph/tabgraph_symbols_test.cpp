@@ -361,6 +361,15 @@ namespace {
 
 bool is_number_char(char32_t c) { return c == U'-' || c == U'.' || (c >= U'0' && c <= U'9'); }
 
+// A number as %.2f prints it: a minus or none, digits, a point and two digits.
+bool printed_as_label(const std::string& s) {
+  const auto digit = [&](std::size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
+  const std::size_t first = !s.empty() && s[0] == '-' ? 1 : 0;
+  std::size_t k = first;
+  while (digit(k)) ++k;
+  return k > first && k + 3 == s.size() && s[k] == '.' && digit(k + 1) && digit(k + 2);
+}
+
 // 2001 samples on [-10, 10]: the curve's maximum, F(0) = 1, stands at the top of the y axis,
 // and the curve dips just below the x axis across the labels' row. At every size the curve is
 // continuous from its first column to its last, both arrowheads show, and every number on the
@@ -441,9 +450,7 @@ TEST_P(WideRange, CurveWholeArrowheadsShownEveryNumberALabel) {
           in_colour = in_colour && t.cell(r, c).fg.index == white;
         }
         if (text.find_first_of("0123456789") == std::string::npos) continue;  // curve strokes
-        const std::size_t dot = text.find('.');
-        const bool shape = dot != std::string::npos && dot + 3 == text.size() && dot > (text[0] == '-' ? 1u : 0u) &&
-                           text.find_first_of("-.", 1) == dot && text.find('.', dot + 1) == std::string::npos;
+        const bool shape = printed_as_label(text);
         const double x = shape ? std::strtod(text.c_str(), nullptr) : 0;
         const double expected = first + (x + 10) / 20 * 639 * (last - first + 1) / 640;
         if (!shape || !in_colour || std::abs(start - expected) >= 1.5) {
