@@ -165,6 +165,10 @@ int replace_file(const std::string& name, std::string_view bytes);
 // The character set of the terminal's text: "UTF-8", or a code page or a locale's set such as
 // "CP866", "CP1251", "KOI8-U".
 std::string terminal_charset();
+// The character set of the locale itself, whatever it is called and whether or not it has
+// Cyrillic letters: what nl_langinfo(CODESET) says for the locale that LC_CTYPE names
+// ("ANSI_X3.4-1968" for C), "" when the locale cannot be loaded; on Windows, terminal_charset.
+std::string locale_charset();
 
 // Converts text from one character set to another, one of them UTF-8 (named "UTF-8"). Characters
 // the target lacks are transliterated where the system can (else '?'), malformed input becomes

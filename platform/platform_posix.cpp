@@ -759,6 +759,20 @@ std::string terminal_charset() {
   return charset;
 }
 
+std::string locale_charset() {
+  // Through setlocale and back, as terminal_charset does: glibc's newlocale keeps a copy of
+  // LOCPATH it never frees.
+  const char* previous = setlocale(LC_CTYPE, nullptr);
+  const std::string saved = previous ? previous : "C";
+  std::string charset;
+  if (setlocale(LC_CTYPE, "")) {
+    const char* set = nl_langinfo(CODESET);
+    if (set) charset = set;
+  }
+  setlocale(LC_CTYPE, saved.c_str());
+  return charset;
+}
+
 bool convert(std::string_view in, const std::string& from, const std::string& to,
              std::string& out) {
   // Into a set other than UTF-8, letters it lacks are transliterated.

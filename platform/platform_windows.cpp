@@ -797,6 +797,9 @@ std::string terminal_charset() {
   return "CP" + std::to_string(page);
 }
 
+// Windows has no locale of the terminal apart from the console's code page.
+std::string locale_charset() { return terminal_charset(); }
+
 /* ===== Libraries loaded when first used ===== */
 
 void* load_library(const char* name, std::string& why) {

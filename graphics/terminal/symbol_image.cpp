@@ -246,16 +246,19 @@ struct Reading {
   std::vector<Sketch::Circle> other_circles;
 };
 
-// Which cell a pixel falls in.
+// Which cell a pixel falls in: the picture covers cols x rows cells from (top, left) of a grid
+// of grid_cols x grid_rows, all of it but the edges kept for arrowheads.
 struct CellMap {
-  int cols, rows;
+  int grid_cols, grid_rows;
+  int top, left, cols, rows;
   PixelSize picture;
   int col(int x) const {
-    return static_cast<int>(static_cast<long long>(std::clamp(x, 0, picture.width - 1)) * cols / picture.width);
+    return left + static_cast<int>(static_cast<long long>(std::clamp(x, 0, picture.width - 1)) * cols / picture.width);
   }
   int row(int y) const {
-    return static_cast<int>(static_cast<long long>(std::clamp(y, 0, picture.height - 1)) * rows / picture.height);
+    return top + static_cast<int>(static_cast<long long>(std::clamp(y, 0, picture.height - 1)) * rows / picture.height);
   }
+  std::size_t at(int r, int c) const { return static_cast<std::size_t>(r) * grid_cols + c; }
 };
 
 // The places in order along a row (across) or a column, each left out within two cells of the
@@ -348,20 +351,31 @@ Reading read_sketch(const Sketch& sketch, const CellMap& map) {
 int label_row(const Label& label, const CellMap& map, const Reading& reading) {
   const int row = map.row(label.at.y + label.height / 2);
   if (!reading.x_axis.present || row != reading.x_axis.at) return row;
-  return row + 1 < map.rows ? row + 1 : row - 1;
+  return row + 1 < map.top + map.rows ? row + 1 : row - 1;
 }
 
 // The column of a label's first letter, left of the picture (negative) for a text that starts
 // off it.
 long long label_col(const Label& label, const CellMap& map) {
   const long long x = label.at.x;
-  return (x * map.cols - (x < 0 ? map.picture.width - 1 : 0)) / map.picture.width;
+  return map.left + (x * map.cols - (x < 0 ? map.picture.width - 1 : 0)) / map.picture.width;
+}
+
+// True where the curve's cell beside a label would read as part of its number: an ASCII stroke
+// that is a minus sign or a decimal point.
+bool reads_as_number(const DotLayer& curve, const CellMap& map, int row, long long col, SymbolSet set) {
+  if (set != SymbolSet::ascii || col < map.left || col >= map.left + map.cols) return false;
+  const char c = ascii_stroke(curve.dots[static_cast<std::size_t>(row - map.top) * curve.cols +
+                                         static_cast<std::size_t>(col - map.left)]);
+  return c == '-' || c == '.';
 }
 
 // The labels as text: each starting at its column, left out where it would run off the
-// picture, or into a label before it on the same row, with a blank between them.
+// picture, or into a label before it on the same row, with a blank between them, or where the
+// curve passes over it or beside it as a stroke that would read as part of its number: a label
+// is shown whole or not at all, and the next one may then take its place.
 void place_labels(std::vector<Cell>& cells, const std::vector<Label>& labels, const CellMap& map,
-                  const Reading& reading) {
+                  const Reading& reading, const DotLayer& curve, SymbolSet set) {
   struct Placed {
     int row;
     long long col;
@@ -373,7 +387,7 @@ void place_labels(std::vector<Cell>& cells, const std::vector<Label>& labels, co
     if (l.text.empty() || l.color == 0) continue;
     if (l.at.y + l.height / 2 < 0 || l.at.y + l.height / 2 >= map.picture.height) continue;
     const int row = label_row(l, map, reading);
-    if (row < 0 || row >= map.rows) continue;
+    if (row < map.top || row >= map.top + map.rows) continue;
     placed.push_back({row, label_col(l, map), k});
   }
   std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
@@ -384,14 +398,19 @@ void place_labels(std::vector<Cell>& cells, const std::vector<Label>& labels, co
   for (const Placed& p : placed) {
     if (p.row != row) {
       row = p.row;
-      free_from = 0;
+      free_from = map.left;
     }
     const Label& l = labels[p.order];
     const long long end = p.col + static_cast<long long>(l.text.size());  // one past the last
-    if (p.col < free_from || end > map.cols) continue;
+    if (p.col < free_from || end > map.left + map.cols) continue;
+    const std::size_t curve_row = static_cast<std::size_t>(row - map.top) * curve.cols;
+    bool crossed = false;
+    for (long long c = p.col; c < end && !crossed; ++c)
+      crossed = curve.dots[curve_row + static_cast<std::size_t>(c - map.left)] != 0;
+    if (crossed || reads_as_number(curve, map, row, p.col - 1, set) || reads_as_number(curve, map, row, end, set))
+      continue;
     for (std::size_t k = 0; k < l.text.size(); ++k)
-      cells[static_cast<std::size_t>(row) * map.cols + static_cast<std::size_t>(p.col) + k] = {
-          Kind::text, static_cast<std::uint8_t>(l.text[k]), l.color};
+      cells[map.at(row, static_cast<int>(p.col)) + k] = {Kind::text, static_cast<std::uint8_t>(l.text[k]), l.color};
     free_from = end + 1;
   }
 }
@@ -400,21 +419,25 @@ void place_labels(std::vector<Cell>& cells, const std::vector<Label>& labels, co
 // the curve is not lost among them.
 void place_marks(std::vector<Cell>& cells, const std::vector<Reading::Placed>& marks, const CellMap& map) {
   for (const Reading::Placed& m : spaced(marks, true)) {
-    Cell& cell = cells[static_cast<std::size_t>(m.row) * map.cols + m.col];
+    Cell& cell = cells[map.at(m.row, m.col)];
     if (cell.kind != Kind::text) cell = {Kind::mark, 'o', m.color};
   }
 }
 
-void put_dots(std::vector<Cell>& cells, const DotLayer& layer) {
-  for (std::size_t k = 0; k < cells.size(); ++k)
-    if (layer.dots[k] != 0) cells[k] = {Kind::dots, layer.dots[k], layer.color[k]};
+// A layer over the picture's cells, put in the grid's.
+void put_dots(std::vector<Cell>& cells, const DotLayer& layer, const CellMap& map) {
+  for (int r = 0; r < layer.rows; ++r)
+    for (int c = 0; c < layer.cols; ++c) {
+      const std::size_t k = static_cast<std::size_t>(r) * layer.cols + c;
+      if (layer.dots[k] != 0) cells[map.at(map.top + r, map.left + c)] = {Kind::dots, layer.dots[k], layer.color[k]};
+    }
 }
 
 // The canvas's lit pixels as dots in the cells.
-void put_pixels(std::vector<Cell>& cells, int cols, int rows, PixelSize per_cell, const Canvas& canvas) {
-  DotLayer layer(cols, rows, per_cell);
+void put_pixels(std::vector<Cell>& cells, const CellMap& map, PixelSize per_cell, const Canvas& canvas) {
+  DotLayer layer(map.cols, map.rows, per_cell);
   light_pixels(layer, canvas);
-  put_dots(cells, layer);
+  put_dots(cells, layer, map);
 }
 
 /* ===== Writing the cells ===== */
@@ -485,6 +508,98 @@ std::vector<std::string> write_rows(const std::vector<Cell>& cells, int cols, in
   return out;
 }
 
+/* ===== The drawing ===== */
+
+// Rows and columns at the grid's edges kept for arrowheads, outside the picture's cells.
+struct Margins {
+  bool top = false, bottom = false, left = false, right = false;
+  bool operator==(const Margins&) const = default;
+};
+
+struct Drawn {
+  std::vector<Cell> cells;
+  Margins wanted;  // these margins, and an edge where an arrowhead stood on the curve
+};
+
+// An arrowhead at an edge of the picture that points off it: the edge it would keep as a
+// margin.
+bool Margins::*edge_of(const Reading::Placed& a, const CellMap& map) {
+  if (a.c == '^' && a.row == map.top) return &Margins::top;
+  if (a.c == 'v' && a.row == map.top + map.rows - 1) return &Margins::bottom;
+  if (a.c == '<' && a.col == map.left) return &Margins::left;
+  if (a.c == '>' && a.col == map.left + map.cols - 1) return &Margins::right;
+  return nullptr;
+}
+
+// The picture in the grid's cells less the margins. An arrowhead at an edge with a margin
+// stands in the margin, beyond the axis's end; one that stands on the curve without it asks for
+// the margin (where the grid has the room), so that neither hides the other.
+Drawn draw_cells(const Picture& picture, int grid_cols, int grid_rows, const Margins& margins, SymbolSet set) {
+  const Canvas& canvas = picture.canvas;
+  const CellMap map{grid_cols,
+                    grid_rows,
+                    margins.top ? 1 : 0,
+                    margins.left ? 1 : 0,
+                    grid_cols - margins.left - margins.right,
+                    grid_rows - margins.top - margins.bottom,
+                    {canvas.width(), canvas.height()}};
+  const PixelSize per_cell = dots_per_cell(set);
+  Drawn drawn{std::vector<Cell>(static_cast<std::size_t>(grid_cols) * grid_rows), margins};
+  std::vector<Cell>& cells = drawn.cells;
+  const auto at = [&](int row, int col) -> Cell& { return cells[map.at(row, col)]; };
+
+  Reading reading;
+  if (picture.sketch != nullptr) {
+    reading = read_sketch(*picture.sketch, map);
+    // What is not an axis, a tick, an arrowhead, a mark or a point: dots, under everything.
+    const Sketch& sketch = *picture.sketch;
+    if (sketch.rest || !reading.other_lines.empty() || !reading.other_circles.empty()) {
+      Canvas rest = sketch.rest ? *sketch.rest : Canvas(canvas.width(), canvas.height());
+      for (const Sketch::Line& l : reading.other_lines) draw_line(rest, l.from, l.to, Pen{l.color});
+      for (const Sketch::Circle& c : reading.other_circles) draw_circle(rest, c.centre, c.radius, c.color, 1);
+      put_pixels(cells, map, per_cell, rest);
+    }
+  } else {  // without shapes, every pixel as dots; the labels still as text
+    put_pixels(cells, map, per_cell, canvas);
+  }
+
+  // The axes, one row and one column, crossing where they meet; the ticks and arrowheads on them.
+  if (reading.x_axis.present)
+    for (int c = reading.x_axis.first; c <= reading.x_axis.last; ++c)
+      at(reading.x_axis.at, c) = {Kind::hline, 0, reading.x_axis.color};
+  if (reading.y_axis.present)
+    for (int r = reading.y_axis.first; r <= reading.y_axis.last; ++r) {
+      Cell& cell = at(r, reading.y_axis.at);
+      const bool crossing = cell.kind == Kind::hline;
+      cell = {crossing ? Kind::cross : Kind::vline, 0, reading.y_axis.color};
+    }
+  for (const auto* ticks : {&reading.x_ticks, &reading.y_ticks})
+    for (const Reading::Placed& t : *ticks) at(t.row, t.col) = {Kind::tick, 0, t.color};
+
+  // The curve over all of these, the labels where it leaves them whole, then the marks on it.
+  DotLayer curve(map.cols, map.rows, per_cell);
+  if (picture.sketch != nullptr && !picture.sketch->points.empty())
+    light_curve(curve, picture.sketch->points, map.picture);
+  put_dots(cells, curve, map);
+  if (picture.labels != nullptr) place_labels(cells, *picture.labels, map, reading, curve, set);
+  place_marks(cells, reading.marks, map);
+  // The arrowheads last: a cell of its own at each axis's end, whatever passes there.
+  for (Reading::Placed a : reading.arrows) {
+    if (bool Margins::*edge = edge_of(a, map)) {
+      if (margins.*edge) {  // beyond the picture's edge
+        a.row += a.c == '^' ? -1 : a.c == 'v' ? 1 : 0;
+        a.col += a.c == '<' ? -1 : a.c == '>' ? 1 : 0;
+      } else if (curve.dots[static_cast<std::size_t>(a.row - map.top) * curve.cols +
+                            static_cast<std::size_t>(a.col - map.left)] != 0 &&
+                 ((a.c == '^' || a.c == 'v') ? map.rows : map.cols) > 2) {
+        drawn.wanted.*edge = true;
+      }
+    }
+    at(a.row, a.col) = {Kind::arrow, static_cast<std::uint8_t>(a.c), a.color};
+  }
+  return drawn;
+}
+
 }  // namespace
 
 SymbolStyle symbol_style(const std::string& charset, bool linux_console) {
@@ -507,53 +622,12 @@ std::vector<std::string> symbol_rows(const Canvas& canvas, int cols, int rows, c
 std::vector<std::string> symbol_rows(const Picture& picture, int cols, int rows, const SymbolStyle& style,
                                      SymbolColours colours) {
   if (cols <= 0 || rows <= 0) return {};
-  const Canvas& canvas = picture.canvas;
-  const CellMap map{cols, rows, {canvas.width(), canvas.height()}};
-  const PixelSize per_cell = dots_per_cell(style.set);
-  std::vector<Cell> cells(static_cast<std::size_t>(cols) * rows);
-  const auto at = [&](int row, int col) -> Cell& { return cells[static_cast<std::size_t>(row) * cols + col]; };
-
-  Reading reading;
-  if (picture.sketch != nullptr) {
-    reading = read_sketch(*picture.sketch, map);
-    // What is not an axis, a tick, an arrowhead, a mark or a point: dots, under everything.
-    const Sketch& sketch = *picture.sketch;
-    if (sketch.rest || !reading.other_lines.empty() || !reading.other_circles.empty()) {
-      Canvas rest = sketch.rest ? *sketch.rest : Canvas(canvas.width(), canvas.height());
-      for (const Sketch::Line& l : reading.other_lines) draw_line(rest, l.from, l.to, Pen{l.color});
-      for (const Sketch::Circle& c : reading.other_circles) draw_circle(rest, c.centre, c.radius, c.color, 1);
-      put_pixels(cells, cols, rows, per_cell, rest);
-    }
-  } else {  // without shapes, every pixel as dots; the labels still as text
-    put_pixels(cells, cols, rows, per_cell, canvas);
+  Margins margins;
+  for (;;) {  // at most once for each edge: the margins only grow
+    Drawn drawn = draw_cells(picture, cols, rows, margins, style.set);
+    if (drawn.wanted == margins) return write_rows(drawn.cells, cols, rows, picture.canvas, style, colours);
+    margins = drawn.wanted;
   }
-
-  // The axes, one row and one column, crossing where they meet; the ticks and arrowheads on them.
-  if (reading.x_axis.present)
-    for (int c = reading.x_axis.first; c <= reading.x_axis.last; ++c)
-      at(reading.x_axis.at, c) = {Kind::hline, 0, reading.x_axis.color};
-  if (reading.y_axis.present)
-    for (int r = reading.y_axis.first; r <= reading.y_axis.last; ++r) {
-      Cell& cell = at(r, reading.y_axis.at);
-      const bool crossing = cell.kind == Kind::hline;
-      cell = {crossing ? Kind::cross : Kind::vline, 0, reading.y_axis.color};
-    }
-  for (const auto* ticks : {&reading.x_ticks, &reading.y_ticks})
-    for (const Reading::Placed& t : *ticks) at(t.row, t.col) = {Kind::tick, 0, t.color};
-
-  if (picture.labels != nullptr) place_labels(cells, *picture.labels, map, reading);
-
-  // The curve over all of these, then the marks on it.
-  if (picture.sketch != nullptr && !picture.sketch->points.empty()) {
-    DotLayer curve(cols, rows, per_cell);
-    light_curve(curve, picture.sketch->points, map.picture);
-    put_dots(cells, curve);
-  }
-  place_marks(cells, reading.marks, map);
-  // The arrowheads last: a cell of its own at each axis's end, whatever passes there.
-  for (const Reading::Placed& a : reading.arrows)
-    at(a.row, a.col) = {Kind::arrow, static_cast<std::uint8_t>(a.c), a.color};
-  return write_rows(cells, cols, rows, canvas, style, colours);
 }
 
 }  // namespace graphics

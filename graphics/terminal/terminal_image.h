@@ -73,10 +73,13 @@ SymbolStyle symbol_style(const std::string& charset, bool linux_console);
 // line across an axis a tick (+); one leaving an axis's end its arrowhead (> < ^ v); a small
 // circle a mark (o), over the curve, left out within two cells of the one before; the labels
 // (Picture::labels) as text, on the row of their middle or below the x axis where that is the
-// axis's row, each from the column of its first letter, left out where it would run off the
-// picture or into the one before; the pixels set one by one a curve, its columns joined, over
-// the axes and labels. Anything else, and a picture without shapes, is drawn as dots lit where
-// any pixel under them is lit.
+// axis's row, each from the column of its first letter, whole or not at all: left out where it
+// would run off the picture, into the one before or into the curve, or beside an ASCII stroke
+// of it that reads as a minus or a point; the pixels set one by one a curve, its columns
+// joined, over the axes. An arrowhead at the picture's edge that the curve passes under gets
+// that edge's row or column of cells to itself, beyond the axis's end, the picture drawn in the
+// cells left. Anything else, and a picture without shapes, is drawn as dots lit where any pixel
+// under them is lit.
 std::vector<std::string> symbol_rows(const Picture& picture, int cols, int rows, const SymbolStyle& style,
                                      SymbolColours colours);
 // The canvas alone, every pixel as dots.

@@ -88,20 +88,15 @@ void restore_main_screen() {
 
 /* ===== Symbols ===== */
 
-// The character set the symbols are written in: the terminal's, except in the C locale, which
-// promises ASCII only (the dialogue's Cyrillic goes out in UTF-8 there, as nothing else could
-// show it, but symbols need not take that chance). A console that takes Unicode (a Windows one)
-// shows the UTF-8 cells whatever the locale says.
+// The character set the symbols are written in: the locale's own, whatever the locale is
+// called, so that a set without braille or lines (ASCII, Latin-1) gets none, although the
+// dialogue's Cyrillic goes out in UTF-8 there, as nothing else could show it. A locale that
+// cannot be loaded leaves the dialogue's set. A console that takes Unicode (a Windows one) shows
+// the UTF-8 cells whatever the locale says.
 std::string symbol_charset() {
   if (console::platform::takes_unicode(console::platform::Stream::out)) return "UTF-8";
-  const std::string& charset = console::terminal_charset();
-  if (charset != "UTF-8") return charset;
-  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* v = std::getenv(var);
-    if (v == nullptr || *v == 0) continue;
-    return std::strcmp(v, "C") == 0 || std::strcmp(v, "POSIX") == 0 ? "ANSI_X3.4-1968" : charset;
-  }
-  return "ANSI_X3.4-1968";
+  const std::string charset = console::platform::locale_charset();
+  return charset.empty() ? console::terminal_charset() : charset;
 }
 
 bool linux_console() {

@@ -1,6 +1,7 @@
 // Symbols drawn from the drawing's shapes (a sketch), read back cell by cell through libvterm:
-// which characters each charset gets, where the labels go and which are left out, the curve
-// joined and drawn over the labels, the ticks and marks spaced.
+// which characters each charset gets, where the labels go and which are left out (the curve's
+// among them), the curve joined, an arrowhead on the curve given cells of its own, the ticks and
+// marks spaced.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -152,6 +153,39 @@ TEST(SymbolPlot, TheCurveJoinedAcrossColumnsAndOverLabels) {
     for (int c = 10; c <= 14; ++c) over = over || p.fg(12, c) == yellow;
     EXPECT_TRUE(over) << p.row(12);
   }
+}
+
+TEST(SymbolPlot, AnArrowheadOnTheCurveTakesARowOrAColumnOfItsOwn) {
+  Plot p(64, 24);
+  p.axes();
+  // A tent whose top is the y axis's top end and whose right foot the x axis's right end.
+  for (int x = 0; x < 640; ++x) p.point(x, std::abs(x - 319) * 239 / 320);
+  p.draw();
+  // The top row for the y arrowhead alone, the last column for the x one; the picture in the
+  // 63 x 23 cells left, its x axis on the row of pixel row 239 there.
+  EXPECT_EQ(p.row(0), std::string(31, ' ') + "^" + std::string(32, ' '));
+  for (int r = 1; r < 24; ++r) EXPECT_EQ(p.row(r)[63], r == 12 ? '>' : ' ') << r;
+  const int yellow = terminal_colour(14, SymbolColours::indexed_16);
+  for (int c = 0; c < 63; ++c) {
+    bool curve = false;
+    for (int r = 1; r < 24; ++r) curve = curve || (p.row(r)[c] != ' ' && p.fg(r, c) == yellow);
+    EXPECT_TRUE(curve) << "no curve in column " << c;
+  }
+  EXPECT_EQ(p.fg(1, 31), yellow) << "the curve's top under the arrowhead";
+}
+
+TEST(SymbolPlot, ALabelTheCurveMeetsIsLeftOutAndTheNextTakesItsPlace) {
+  Plot p(64, 24);
+  p.axes();
+  p.label(0, 233, "-1.00");   // cells 0..4 of row 12, which the curve crosses at cell 2
+  p.label(10, 233, "-0.90");  // cells 1..5: crossed as well
+  p.label(70, 233, "-0.80");  // cells 7..11: free, and nothing before it is shown
+  p.label(200, 233, "0.50");  // cells 20..23, a flat stroke just before it: it would read -0.50
+  p.label(210, 233, "0.60");  // cells 21..24, a blank before it
+  for (int x = 20; x < 30; ++x) p.point(x, 250);
+  for (int x = 190; x < 200; ++x) p.point(x, 250);
+  p.draw();
+  EXPECT_EQ(p.row(12).substr(0, 26), "  -    -0.80       - 0.60 ");
 }
 
 TEST(SymbolPlot, TicksAndMarksSpacedSoThatTheyStayApart) {
