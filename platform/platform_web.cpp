@@ -284,6 +284,7 @@ int replace_file(const std::string& name, std::string_view bytes) {
 
 // The page's terminal is xterm.js, which takes UTF-8.
 std::string terminal_charset() { return "UTF-8"; }
+std::string locale_charset() { return "UTF-8"; }
 
 // No converter of other sets: only UTF-8 to itself, as it is.
 bool convert(std::string_view in, const std::string& from, const std::string& to, std::string& out) {
