@@ -273,45 +273,64 @@ std::vector<Reading::Placed> spaced(std::vector<Reading::Placed> places, bool ac
   return out;
 }
 
+// A point's coordinate along a direction (across: x; down: y) and square to it, and the
+// picture's extent along it.
+int along(Point p, bool across) { return across ? p.x : p.y; }
+int square(Point p, bool across) { return across ? p.y : p.x; }
+int extent(PixelSize picture, bool across) { return across ? picture.width : picture.height; }
+int length(const Sketch::Line& l, bool across) { return std::abs(along(l.to, across) - along(l.from, across)); }
+
+// The axis of a direction: the longest line on the picture that runs straight along it at least
+// half the picture's extent; null where there is none.
+const Sketch::Line* axis_line(const Sketch& sketch, PixelSize pic, bool across) {
+  const Sketch::Line* best = nullptr;
+  for (const Sketch::Line& l : sketch.lines) {
+    if (l.color == 0 || square(l.from, across) != square(l.to, across)) continue;
+    const int side = square(l.from, across);
+    if (side < 0 || side >= extent(pic, !across) || length(l, across) * 2 < extent(pic, across)) continue;
+    if (best == nullptr || length(l, across) > length(*best, across)) best = &l;
+  }
+  return best;
+}
+
+// The axis's cells: its row (across) or column, and the cells it runs over.
+Reading::Axis axis_cells(const Sketch::Line& axis, const CellMap& map, bool across) {
+  const auto cell = [&](int v, bool dir) { return dir ? map.col(v) : map.row(v); };
+  return {true, cell(square(axis.from, across), !across),
+          cell(std::min(along(axis.from, across), along(axis.to, across)), across),
+          cell(std::max(along(axis.from, across), along(axis.to, across)), across), axis.color};
+}
+
+// A short line square to the axis that crosses it within its ends: a tick.
+bool is_tick(const Sketch::Line& l, const Sketch::Line& axis, PixelSize pic, bool across) {
+  const int at = square(axis.from, across), x = along(l.from, across);
+  return along(l.to, across) == x && length(l, !across) <= extent(pic, !across) / 16 &&
+         std::min(square(l.from, across), square(l.to, across)) <= at &&
+         std::max(square(l.from, across), square(l.to, across)) >= at &&
+         x >= std::min(along(axis.from, across), along(axis.to, across)) &&
+         x <= std::max(along(axis.from, across), along(axis.to, across));
+}
+
 // A line is an axis when it runs straight across or down at least half the picture; a short
 // line that crosses an axis square to it is a tick; one that leaves an axis's end is part of
 // its arrowhead; a small circle is a mark.
 Reading read_sketch(const Sketch& sketch, const CellMap& map) {
   Reading r;
   const PixelSize pic = map.picture;
-  const Sketch::Line* across = nullptr;
-  const Sketch::Line* down = nullptr;
+  const Sketch::Line* across = axis_line(sketch, pic, true);
+  const Sketch::Line* down = axis_line(sketch, pic, false);
   const auto on_canvas = [&](Point p) { return p.x >= 0 && p.y >= 0 && p.x < pic.width && p.y < pic.height; };
-  for (const Sketch::Line& l : sketch.lines) {
-    if (l.color == 0) continue;
-    if (l.from.y == l.to.y && l.from.y >= 0 && l.from.y < pic.height && std::abs(l.to.x - l.from.x) * 2 >= pic.width &&
-        (across == nullptr || std::abs(l.to.x - l.from.x) > std::abs(across->to.x - across->from.x)))
-      across = &l;
-    if (l.from.x == l.to.x && l.from.x >= 0 && l.from.x < pic.width && std::abs(l.to.y - l.from.y) * 2 >= pic.height &&
-        (down == nullptr || std::abs(l.to.y - l.from.y) > std::abs(down->to.y - down->from.y)))
-      down = &l;
-  }
-  if (across != nullptr) {
-    r.x_axis = {true, map.row(across->from.y), map.col(std::min(across->from.x, across->to.x)),
-                map.col(std::max(across->from.x, across->to.x)), across->color};
-  }
-  if (down != nullptr) {
-    r.y_axis = {true, map.col(down->from.x), map.row(std::min(down->from.y, down->to.y)),
-                map.row(std::max(down->from.y, down->to.y)), down->color};
-  }
+  if (across != nullptr) r.x_axis = axis_cells(*across, map, true);
+  if (down != nullptr) r.y_axis = axis_cells(*down, map, false);
   const int short_x = pic.width / 16, short_y = pic.height / 16;
   for (const Sketch::Line& l : sketch.lines) {
     if (&l == across || &l == down || l.color == 0) continue;
     const int w = std::abs(l.to.x - l.from.x), h = std::abs(l.to.y - l.from.y);
-    if (across != nullptr && l.from.x == l.to.x && h <= short_y &&
-        std::min(l.from.y, l.to.y) <= across->from.y && std::max(l.from.y, l.to.y) >= across->from.y &&
-        l.from.x >= std::min(across->from.x, across->to.x) && l.from.x <= std::max(across->from.x, across->to.x)) {
+    if (across != nullptr && is_tick(l, *across, pic, true)) {
       r.x_ticks.push_back({r.x_axis.at, map.col(l.from.x), l.color});
       continue;
     }
-    if (down != nullptr && l.from.y == l.to.y && w <= short_x &&
-        std::min(l.from.x, l.to.x) <= down->from.x && std::max(l.from.x, l.to.x) >= down->from.x &&
-        l.from.y >= std::min(down->from.y, down->to.y) && l.from.y <= std::max(down->from.y, down->to.y)) {
+    if (down != nullptr && is_tick(l, *down, pic, false)) {
       r.y_ticks.push_back({map.row(l.from.y), r.y_axis.at, l.color});
       continue;
     }
