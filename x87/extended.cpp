@@ -17,6 +17,15 @@ constexpr std::uint64_t top = std::uint64_t{1} << 63;
 constexpr std::uint64_t quiet_bit = std::uint64_t{1} << 62;
 constexpr unsigned control_fixed = 0x0340;  // reserved bit 6, precision control extended
 
+// std::bit_cast, which Emscripten's C++ library does not have yet.
+template <typename To, typename From>
+To bit_cast(From from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
+
 struct State {
   unsigned status = 0;
   unsigned masks = all_exceptions;
@@ -98,7 +107,13 @@ Extended round_pack(bool negative, int exp, u128 sig) {
     hi += up ? 1 : 0;
     bool inexact = lo != 0;
     std::uint16_t e = (hi & top) != 0 ? 1 : 0;  // rounded up to the smallest normal
-    if (tiny && (inexact || (state.masks & underflow) == 0)) raise(underflow);
+    if (tiny && (state.masks & underflow) == 0) {
+      // Unmasked, the unit flags underflow even for an exact result, and precision as the
+      // significand rounds with the exponent unbounded.
+      raise(underflow | (static_cast<std::uint64_t>(sig) != 0 ? precision : 0));
+    } else if (tiny && inexact) {
+      raise(underflow);
+    }
     if (inexact) raise(precision);
     return Extended::from_bits(sign | e, hi);
   }
@@ -109,6 +124,8 @@ Extended round_pack(bool negative, int exp, u128 sig) {
     ++exp;
   }
   if (exp >= max_exponent) {
+    // Unmasked, precision only when the significand itself was rounded.
+    if ((state.masks & overflow) == 0) raise(overflow | (lo != 0 ? precision : 0));
     raise(overflow | precision);
     return infinity(negative);
   }
@@ -195,7 +212,7 @@ void set_masks(unsigned masked) { state.masks = masked & all_exceptions; }
 void set_trap_handler(TrapHandler handler) { state.handler = handler; }
 
 Extended::Extended(float f) {
-  std::uint32_t b = std::bit_cast<std::uint32_t>(f);
+  std::uint32_t b = bit_cast<std::uint32_t>(f);
   std::uint16_t sign = static_cast<std::uint16_t>((b >> 31) << 15);
   int e = static_cast<int>((b >> 23) & 0xff);
   std::uint64_t frac = b & 0x7fffff;
@@ -219,7 +236,7 @@ Extended::Extended(float f) {
 }
 
 Extended::Extended(double d) {
-  std::uint64_t b = std::bit_cast<std::uint64_t>(d);
+  std::uint64_t b = bit_cast<std::uint64_t>(d);
   std::uint16_t sign = static_cast<std::uint16_t>((b >> 63) << 15);
   int e = static_cast<int>((b >> 52) & 0x7ff);
   std::uint64_t frac = b & 0xfffffffffffff;
@@ -302,7 +319,9 @@ Bits store(Extended x) {
     // smallest normal with the exponent unbounded too.
     bool tiny = e < 0 || (o.sig >> (64 - p)) != (std::uint64_t{1} << p) - 1 ||
                 (o.sig & ((std::uint64_t{1} << (64 - p)) - 1)) < (std::uint64_t{1} << (63 - p));
-    if (tiny && (inexact || (state.masks & underflow) == 0)) raise(underflow);
+    // Unmasked, the store is not made: underflow alone, even for an exact result.
+    if (tiny && (state.masks & underflow) == 0) raise(underflow);
+    if (tiny && inexact) raise(underflow);
     if (inexact) raise(precision);
     return sign | static_cast<Bits>(q);
   }
@@ -311,6 +330,7 @@ Bits store(Extended x) {
     ++e;
   }
   if (e >= 2 * format_bias + 1) {
+    if ((state.masks & overflow) == 0) raise(overflow);  // unmasked: not stored, no precision
     raise(overflow | precision);
     return sign | exponent_all;
   }
@@ -321,8 +341,8 @@ Bits store(Extended x) {
 
 }  // namespace
 
-Extended::operator float() const { return std::bit_cast<float>(store<24, 127, std::uint32_t>(*this)); }
-Extended::operator double() const { return std::bit_cast<double>(store<53, 1023, std::uint64_t>(*this)); }
+Extended::operator float() const { return bit_cast<float>(store<24, 127, std::uint32_t>(*this)); }
+Extended::operator double() const { return bit_cast<double>(store<53, 1023, std::uint64_t>(*this)); }
 
 std::int64_t Extended::to_int(int bits) const {
   const std::int64_t indefinite_integer = static_cast<std::int64_t>(~std::uint64_t{0} << (bits - 1));

@@ -287,9 +287,13 @@ TEST_F(X87, AnUnmaskedExceptionCallsTheHandlerWithTheStatusWord) {
   } cases[] = {
       {"1/0", [] { return Extended(1) / 0; }, Z},
       {"0/0", [] { return Extended(0) / 0; }, I},
-      {"overflow", [] { return make(largest) * 2; }, O | P},
-      {"a denormal operand before the zero divide", [] { return make({0, 1}) * 0; }, D},
+      {"an overflow of an exact significand", [] { return make(largest) * 2; }, O},
+      {"an overflow of a rounded one", [] { return make(largest) * 3; }, O | P},
+      {"a denormal operand", [] { return make({0, 1}) * 0; }, D},
+      {"a zero divisor before a denormal dividend", [] { return make({0, 1}) / 0; }, Z},
       {"a double denormal loaded", [] { return Extended(std::numeric_limits<double>::denorm_min()); }, D},
+      {"a store to float overflows, no precision",
+       [] { return Extended(static_cast<float>(make(largest))); }, O},
   };
   for (const auto& c : cases) {
     x87::clear_status();
@@ -298,7 +302,25 @@ TEST_F(X87, AnUnmaskedExceptionCallsTheHandlerWithTheStatusWord) {
     EXPECT_EQ(seen_status, c.status | x87::error_summary | x87::busy) << c.what;
     EXPECT_EQ(seen_control, 0x0370u) << c.what;
   }
+  // Underflow unmasked: flagged for an exact tiny result too, precision from the significand.
+  x87::set_masks(x87::all_exceptions & ~U);
+  struct {
+    const char* what;
+    Extended (*op)();
+    unsigned status;
+  } tiny[] = {
+      {"an exact denormal", [] { return make(smallest_normal) / 2; }, U},
+      {"an inexact one", [] { return make(smallest_normal) / 3; }, U | P},
+      {"an exact float denormal stored", [] { return Extended(static_cast<float>(make({0x3f6a, top}))); }, U},
+  };
+  for (const auto& c : tiny) {
+    x87::clear_status();
+    seen_status = 0;
+    EXPECT_THROW(c.op(), Trapped) << c.what;
+    EXPECT_EQ(seen_status, c.status | x87::error_summary | x87::busy) << c.what;
+  }
   // Masked ones only set their flags.
+  x87::set_masks(x87::all_exceptions & ~trapped);
   x87::clear_status();
   expect_bits(Extended(1) / 3, {0x3ffd, 0xaaaaaaaaaaaaaaab}, "precision masked");
   EXPECT_EQ(x87::status(), P);
