@@ -281,7 +281,13 @@ void check_raw(Tally& t, const char* op, const std::string& operands, Raw real, 
 constexpr const char* op_names[] = {"add",     "sub",     "mul",   "div",   "sqrt",  "load_f32",
                                     "load_f64", "load_i16", "load_i32", "load_i64", "store_f32",
                                     "store_f64", "to_i16", "to_i32", "to_i64", "to_u32", "to_u64",
-                                    "eq",      "lt",      "le",    "bool"};
+                                    "eq",      "lt",      "le",    "bool",
+                                    // With every exception unmasked: the status word of the trap.
+                                    "add/trap", "sub/trap", "mul/trap", "div/trap", "sqrt/trap",
+                                    "load_f32/trap", "load_f64/trap", "store_f32/trap",
+                                    "store_f64/trap", "to_i16/trap", "to_i32/trap", "to_i64/trap",
+                                    "eq/trap", "lt/trap"};
+constexpr int first_trapping = 21;
 constexpr int op_count = sizeof op_names / sizeof op_names[0];
 
 // The real unit's result and flags of one expression on volatile long doubles.
@@ -293,7 +299,13 @@ constexpr int op_count = sizeof op_names / sizeof op_names[0];
     return static_cast<result_type>(real_value); \
   }()
 
+void run_trapping(int op, Random& r, Tally& t, const Raw* edge_a, const Raw* edge_b);
+
 void run_one(int op, Random& r, Tally& t, const Raw* edge_a, const Raw* edge_b) {
+  if (op >= first_trapping) {
+    run_trapping(op, r, t, edge_a, edge_b);
+    return;
+  }
   unsigned real_f = 0, mine_f;
   const char* name = op_names[op];
   if (op <= 3) {
@@ -496,6 +508,173 @@ void run_one(int op, Random& r, Tally& t, const Raw* edge_a, const Raw* edge_b) 
   }
 }
 
+// The real unit with every exception unmasked: one instruction, its status word read before
+// any waiting instruction could take the trap, then the unit reset.
+constexpr unsigned short all_unmasked = 0x0340, all_unmasked_truncating = 0x0f40;
+
+template <typename Body>
+unsigned real_unmasked(unsigned short cw, Body body) {
+  unsigned short sw = 0;
+  asm volatile("fninit\n fldcw %0" : : "m"(cw) : "memory");
+  body(sw);
+  asm volatile("fninit" : : : "memory");
+  return sw & 0x3f;
+}
+
+thread_local unsigned first_trap;  // the status the handler was first given, 0 without a trap
+void record(unsigned status, unsigned) {
+  if (first_trap == 0) first_trap = status & 0x3f;
+}
+
+// Ours: the first status the handler was given (it returns, so the operation goes on masked).
+template <typename Body>
+unsigned ours_unmasked(Body body) {
+  x87::clear_status();
+  x87::set_masks(0);
+  x87::set_trap_handler(record);
+  first_trap = 0;
+  body();
+  x87::set_masks(x87::all_exceptions);
+  x87::set_trap_handler(nullptr);
+  return first_trap;
+}
+
+void run_trapping(int op, Random& r, Tally& t, const Raw* edge_a, const Raw* edge_b) {
+  const char* name = op_names[op];
+  int k = op - first_trapping;
+  Raw a, b;
+  two(r, static_cast<Op>(k < 4 ? k : 0), a, b);
+  if (k >= 9 && k <= 11 && r.below(2) != 0) {
+    int e = bias + static_cast<int>(r.below(66)) - 1;
+    a = around(r, e);
+  }
+  if (edge_a != nullptr) {
+    if (k >= 5 && k <= 6) return;
+    if ((k == 4 || k >= 7) && k < 12 && edge_b != &edges[0]) return;
+    a = *edge_a;
+    b = *edge_b;
+  }
+  long double va = to_native(a), vb = to_native(b);
+  std::string operands = k == 4 || (k >= 7 && k <= 11) ? hex(a) : hex(a) + ", " + hex(b);
+  Extended xa = ours(a), xb = ours(b);
+  unsigned real = 0, mine = 0;
+  switch (k) {
+    case 0:
+      real = real_unmasked(all_unmasked, [&](unsigned short& sw) {
+        asm volatile("fldt %1\n fldt %2\n fadd %%st(1), %%st\n fnstsw %0" : "=m"(sw) : "m"(vb), "m"(va));
+      });
+      mine = ours_unmasked([&] { (void)(xa + xb); });
+      break;
+    case 1:
+      real = real_unmasked(all_unmasked, [&](unsigned short& sw) {
+        asm volatile("fldt %1\n fldt %2\n fsub %%st(1), %%st\n fnstsw %0" : "=m"(sw) : "m"(vb), "m"(va));
+      });
+      mine = ours_unmasked([&] { (void)(xa - xb); });
+      break;
+    case 2:
+      real = real_unmasked(all_unmasked, [&](unsigned short& sw) {
+        asm volatile("fldt %1\n fldt %2\n fmul %%st(1), %%st\n fnstsw %0" : "=m"(sw) : "m"(vb), "m"(va));
+      });
+      mine = ours_unmasked([&] { (void)(xa * xb); });
+      break;
+    case 3:
+      real = real_unmasked(all_unmasked, [&](unsigned short& sw) {
+        asm volatile("fldt %1\n fldt %2\n fdiv %%st(1), %%st\n fnstsw %0" : "=m"(sw) : "m"(vb), "m"(va));
+      });
+      mine = ours_unmasked([&] { (void)(xa / xb); });
+      break;
+    case 4:
+      real = real_unmasked(all_unmasked, [&](unsigned short& sw) {
+        asm volatile("fldt %1\n fsqrt\n fnstsw %0" : "=m"(sw) : "m"(va));
+      });
+      mine = ours_unmasked([&] { (void)sqrt(xa); });
+      break;
+    case 5: {
+      std::uint32_t bits = static_cast<std::uint32_t>(r.next());
+      if (r.below(2) != 0) bits &= 0x807fffff;
+      if (r.below(4) == 0) bits |= 0x7f800000;
+      float f;
+      std::memcpy(&f, &bits, 4);
+      char hexed[16];
+      std::snprintf(hexed, sizeof hexed, "%08x", bits);
+      operands = hexed;
+      real = real_unmasked(all_unmasked, [&](unsigned short& sw) {
+        asm volatile("flds %1\n fnstsw %0" : "=m"(sw) : "m"(f));
+      });
+      mine = ours_unmasked([&] { (void)Extended(f); });
+      break;
+    }
+    case 6: {
+      std::uint64_t bits = r.next();
+      if (r.below(2) != 0) bits &= 0x800fffffffffffff;
+      if (r.below(4) == 0) bits |= 0x7ff0000000000000;
+      double d;
+      std::memcpy(&d, &bits, 8);
+      char hexed[24];
+      std::snprintf(hexed, sizeof hexed, "%016llx", static_cast<unsigned long long>(bits));
+      operands = hexed;
+      real = real_unmasked(all_unmasked, [&](unsigned short& sw) {
+        asm volatile("fldl %1\n fnstsw %0" : "=m"(sw) : "m"(d));
+      });
+      mine = ours_unmasked([&] { (void)Extended(d); });
+      break;
+    }
+    case 7: {
+      float f;
+      real = real_unmasked(all_unmasked, [&](unsigned short& sw) {
+        asm volatile("fldt %2\n fsts %1\n fnstsw %0" : "=m"(sw), "=m"(f) : "m"(va));
+      });
+      mine = ours_unmasked([&] { (void)static_cast<float>(xa); });
+      break;
+    }
+    case 8: {
+      double d;
+      real = real_unmasked(all_unmasked, [&](unsigned short& sw) {
+        asm volatile("fldt %2\n fstl %1\n fnstsw %0" : "=m"(sw), "=m"(d) : "m"(va));
+      });
+      mine = ours_unmasked([&] { (void)static_cast<double>(xa); });
+      break;
+    }
+    case 9: {
+      std::int16_t i;
+      real = real_unmasked(all_unmasked_truncating, [&](unsigned short& sw) {
+        asm volatile("fldt %2\n fists %1\n fnstsw %0" : "=m"(sw), "=m"(i) : "m"(va));
+      });
+      mine = ours_unmasked([&] { (void)static_cast<std::int16_t>(xa); });
+      break;
+    }
+    case 10: {
+      std::int32_t i;
+      real = real_unmasked(all_unmasked_truncating, [&](unsigned short& sw) {
+        asm volatile("fldt %2\n fistl %1\n fnstsw %0" : "=m"(sw), "=m"(i) : "m"(va));
+      });
+      mine = ours_unmasked([&] { (void)static_cast<std::int32_t>(xa); });
+      break;
+    }
+    case 11: {
+      std::int64_t i;
+      real = real_unmasked(all_unmasked_truncating, [&](unsigned short& sw) {
+        asm volatile("fldt %2\n fistpll %1\n fnstsw %0" : "=m"(sw), "=m"(i) : "m"(va));
+      });
+      mine = ours_unmasked([&] { (void)static_cast<std::int64_t>(xa); });
+      break;
+    }
+    case 12:
+      real = real_unmasked(all_unmasked, [&](unsigned short& sw) {
+        asm volatile("fldt %1\n fldt %2\n fucomip %%st(1), %%st\n fnstsw %0" : "=m"(sw) : "m"(vb), "m"(va) : "cc");
+      });
+      mine = ours_unmasked([&] { (void)(xa == xb); });
+      break;
+    default:
+      real = real_unmasked(all_unmasked, [&](unsigned short& sw) {
+        asm volatile("fldt %1\n fldt %2\n fcomip %%st(1), %%st\n fnstsw %0" : "=m"(sw) : "m"(vb), "m"(va) : "cc");
+      });
+      mine = ours_unmasked([&] { (void)(xa < xb); });
+      break;
+  }
+  check(t, name, operands, 0, real, 0, mine);
+}
+
 void worker(std::uint64_t count, std::uint64_t seed, Tally* tallies, bool edges_first) {
   for (int op = 0; op < op_count; ++op) {
     if (edges_first) {
@@ -531,12 +710,12 @@ int main(int argc, char** argv) {
       t.passed += all[i * op_count + op].passed;
       t.failed += all[i * op_count + op].failed;
     }
-    std::printf("%-10s %llu passed, %llu failed\n", op_names[op],
+    std::printf("%-14s %llu passed, %llu failed\n", op_names[op],
                 static_cast<unsigned long long>(t.passed), static_cast<unsigned long long>(t.failed));
     passed += t.passed;
     failed += t.failed;
   }
-  std::printf("total      %llu passed, %llu failed\n", static_cast<unsigned long long>(passed),
+  std::printf("total          %llu passed, %llu failed\n", static_cast<unsigned long long>(passed),
               static_cast<unsigned long long>(failed));
   return failed == 0 ? 0 : 1;
 }
