@@ -111,10 +111,9 @@ Extended round_pack(bool negative, int exp, u128 sig) {
       // Unmasked, the unit flags underflow even for an exact result, and precision as the
       // significand rounds with the exponent unbounded.
       raise(underflow | (static_cast<std::uint64_t>(sig) != 0 ? precision : 0));
-    } else if (tiny && inexact) {
-      raise(underflow);
+    } else if (inexact) {
+      raise(tiny ? underflow | precision : precision);
     }
-    if (inexact) raise(precision);
     return Extended::from_bits(sign | e, hi);
   }
   std::uint64_t hi = static_cast<std::uint64_t>(sig >> 64), lo = static_cast<std::uint64_t>(sig);
@@ -125,8 +124,8 @@ Extended round_pack(bool negative, int exp, u128 sig) {
   }
   if (exp >= max_exponent) {
     // Unmasked, precision only when the significand itself was rounded.
-    if ((state.masks & overflow) == 0) raise(overflow | (lo != 0 ? precision : 0));
-    raise(overflow | precision);
+    bool unmasked = (state.masks & overflow) == 0;
+    raise(unmasked && lo == 0 ? overflow : overflow | precision);
     return infinity(negative);
   }
   if (lo != 0) raise(precision);
@@ -321,8 +320,7 @@ Bits store(Extended x) {
                 (o.sig & ((std::uint64_t{1} << (64 - p)) - 1)) < (std::uint64_t{1} << (63 - p));
     // Unmasked, the store is not made: underflow alone, even for an exact result.
     if (tiny && (state.masks & underflow) == 0) raise(underflow);
-    if (tiny && inexact) raise(underflow);
-    if (inexact) raise(precision);
+    else if (inexact) raise(tiny ? underflow | precision : precision);
     return sign | static_cast<Bits>(q);
   }
   if (q >> p != 0) {
@@ -330,8 +328,8 @@ Bits store(Extended x) {
     ++e;
   }
   if (e >= 2 * format_bias + 1) {
-    if ((state.masks & overflow) == 0) raise(overflow);  // unmasked: not stored, no precision
-    raise(overflow | precision);
+    // Unmasked, the store is not made: overflow alone.
+    raise((state.masks & overflow) == 0 ? overflow : overflow | precision);
     return sign | exponent_all;
   }
   if (inexact) raise(precision);
