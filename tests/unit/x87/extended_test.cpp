@@ -255,6 +255,10 @@ TEST_F(X87, BehavesLikeLongDoubleInExpressions) {
   Extended y = ((Extended(2.0f) * third + Extended(0.5)) - Extended(1)) * Extended(3) / Extended(2);
   expect_bits(x, {y.sign_exponent(), y.significand()}, "compound assignment");
   EXPECT_FALSE(x == Extended(0.25));  // each step rounded: not the exact 1/4
+  const std::int16_t w = -7;
+  Extended z = w * third - static_cast<long long>(w) / Extended(2.0f);
+  Extended spelled = Extended(-7) * third - Extended(-7) / Extended(2);
+  expect_bits(z, {spelled.sign_exponent(), spelled.significand()}, "16- and 64-bit integers");
   EXPECT_EQ(int(std::clamp(Extended(1e6), Extended(-32768), Extended(32767))), 32767);
   EXPECT_TRUE(fabs(Extended(-2.5)) == 2.5f);
   EXPECT_TRUE(sqrt(Extended(9)) == 3);
