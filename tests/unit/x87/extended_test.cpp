@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -265,6 +266,26 @@ TEST_F(X87, BehavesLikeLongDoubleInExpressions) {
   EXPECT_TRUE(-Extended(1) < 0);
   EXPECT_EQ(static_cast<float>(third), 1.0f / 3);
   EXPECT_EQ(static_cast<double>(Extended(0.1) * 10), 1.0);
+}
+
+TEST_F(X87, FlagsAreStickyAndEachThreadHasItsOwnUnit) {
+  (void)(Extended(1) / 3);
+  (void)(Extended(1) / 0);
+  (void)(Extended(4) / 2);
+  EXPECT_EQ(x87::status(), P | Z);
+  x87::set_masks(x87::all_exceptions & ~Z);
+  unsigned other_status = ~0u, other_control = 0;
+  std::thread([&] {
+    (void)(Extended(1) / 3);
+    other_status = x87::status();
+    other_control = x87::control();
+  }).join();
+  EXPECT_EQ(other_status, P);
+  EXPECT_EQ(other_control, 0x037fu);
+  EXPECT_EQ(x87::status(), P | Z);
+  EXPECT_EQ(x87::control(), 0x037bu);
+  x87::clear_status();
+  EXPECT_EQ(x87::status(), 0u);
 }
 
 // The handler records what it is given and, as the programs' does not return, leaves by an
