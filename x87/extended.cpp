@@ -9,7 +9,10 @@
 namespace x87 {
 namespace {
 
+#if defined(__SIZEOF_INT128__) && !defined(__wasm__)
+#define X87_WIDE_PRODUCTS 1  // 64-bit products and quotients of 128 bits in hardware
 __extension__ typedef unsigned __int128 u128;
+#endif
 
 constexpr int bias = 16383;
 constexpr int max_exponent = 0x7fff;
@@ -84,25 +87,91 @@ inline Operand decode(Extended x) {
 
 inline bool is_nan(Kind k) { return k == Kind::quiet_nan || k == Kind::signalling_nan; }
 
-// Shifts right, any bit shifted out kept in bit 0.
-inline u128 shift_right_jam(u128 v, int n) {
-  if (n <= 0) return v;
-  if (n >= 128) return v != 0 ? 1 : 0;
-  return (v >> n) | ((v << (128 - n)) != 0 ? 1 : 0);
+// A 128-bit significand as two halves: WebAssembly has no 128-bit integers, and its library
+// calls for shifts and products of unsigned __int128 would cost more than the arithmetic.
+struct Wide {
+  std::uint64_t hi, lo;
+};
+
+// Shifts right by n > 0, any bit shifted out kept in bit 0.
+inline Wide shift_right_jam(Wide v, int n) {
+  if (n >= 128) return {0, (v.hi | v.lo) != 0 ? 1u : 0u};
+  if (n >= 64) {
+    bool lost = v.lo != 0 || (n > 64 && (v.hi << (128 - n)) != 0);
+    return {0, (n == 64 ? v.hi : v.hi >> (n - 64)) | (lost ? 1u : 0u)};
+  }
+  bool lost = (v.lo << (64 - n)) != 0;
+  return {v.hi >> n, (v.lo >> n) | (v.hi << (64 - n)) | (lost ? 1u : 0u)};
+}
+
+// Shifts left so that bit 127 is set (v not zero); the shift in shift.
+inline Wide normalize(Wide v, int& shift) {
+  if (v.hi == 0) {
+    shift = 64;
+    v = {v.lo, 0};
+  } else {
+    shift = 0;
+  }
+  int n = std::countl_zero(v.hi);
+  shift += n;
+  if (n == 0) return v;
+  return {(v.hi << n) | (v.lo >> (64 - n)), v.lo << n};
+}
+
+// The full product of two 64-bit integers.
+inline Wide multiply(std::uint64_t a, std::uint64_t b) {
+#if defined(X87_WIDE_PRODUCTS)
+  u128 p = static_cast<u128>(a) * b;
+  return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
+#else
+  std::uint64_t al = a & 0xffffffff, ah = a >> 32, bl = b & 0xffffffff, bh = b >> 32;
+  std::uint64_t ll = al * bl, lh = al * bh, hl = ah * bl, hh = ah * bh;
+  std::uint64_t middle = (ll >> 32) + (lh & 0xffffffff) + (hl & 0xffffffff);
+  return {hh + (lh >> 32) + (hl >> 32) + (middle >> 32), (middle << 32) | (ll & 0xffffffff)};
+#endif
+}
+
+// (hi * 2^64 + lo) / d for hi < d and d with its top bit set: the quotient, and the remainder in
+// rest. Two steps of long division in 32-bit digits.
+inline std::uint64_t divide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& rest) {
+#if defined(X87_WIDE_PRODUCTS)
+  u128 n = static_cast<u128>(hi) << 64 | lo;
+  rest = static_cast<std::uint64_t>(n % d);
+  return static_cast<std::uint64_t>(n / d);
+#else
+  const std::uint64_t dh = d >> 32, dl = d & 0xffffffff;
+  const std::uint64_t digit1 = lo >> 32, digit0 = lo & 0xffffffff;
+  // Each digit estimated from the divisor's high half, at most two too large.
+  std::uint64_t q1 = hi / dh, r = hi % dh;
+  while ((q1 >> 32) != 0 || q1 * dl > ((r << 32) | digit1)) {
+    --q1;
+    r += dh;
+    if ((r >> 32) != 0) break;
+  }
+  std::uint64_t u = ((hi << 32) | digit1) - q1 * d;
+  std::uint64_t q0 = u / dh;
+  r = u % dh;
+  while ((q0 >> 32) != 0 || q0 * dl > ((r << 32) | digit0)) {
+    --q0;
+    r += dh;
+    if ((r >> 32) != 0) break;
+  }
+  rest = ((u << 32) | digit0) - q0 * d;
+  return (q1 << 32) | q0;
+#endif
 }
 
 // Rounds value = sig * 2^(exp - bias - 127), sig with bit 127 set, to the format, with the flags
 // of the rounding: overflow to infinity, denormal results and underflow, precision.
-Extended round_pack(bool negative, int exp, u128 sig) {
+Extended round_pack(bool negative, int exp, Wide sig) {
   const std::uint16_t sign = negative ? 0x8000 : 0;
   if (exp <= 0) {
     // Tiny: the significand loses the bits below the smallest exponent, then is rounded once.
     // Tiny is decided after rounding: a result that rounds, with the exponent unbounded, to
     // the smallest normal is not.
-    bool tiny = exp < 0 || ~static_cast<std::uint64_t>(sig >> 64) != 0 ||
-                static_cast<std::uint64_t>(sig) < top;
-    u128 s = shift_right_jam(sig, 1 - exp);
-    std::uint64_t hi = static_cast<std::uint64_t>(s >> 64), lo = static_cast<std::uint64_t>(s);
+    bool tiny = exp < 0 || ~sig.hi != 0 || sig.lo < top;
+    Wide s = shift_right_jam(sig, 1 - exp);
+    std::uint64_t hi = s.hi, lo = s.lo;
     bool up = lo > top || (lo == top && (hi & 1) != 0);
     hi += up ? 1 : 0;
     bool inexact = lo != 0;
@@ -110,13 +179,13 @@ Extended round_pack(bool negative, int exp, u128 sig) {
     if (tiny && (state.masks & underflow) == 0) {
       // Unmasked, the unit flags underflow even for an exact result, and precision as the
       // significand rounds with the exponent unbounded.
-      raise(underflow | (static_cast<std::uint64_t>(sig) != 0 ? precision : 0));
+      raise(underflow | (sig.lo != 0 ? precision : 0));
     } else if (inexact) {
       raise(tiny ? underflow | precision : precision);
     }
     return Extended::from_bits(sign | e, hi);
   }
-  std::uint64_t hi = static_cast<std::uint64_t>(sig >> 64), lo = static_cast<std::uint64_t>(sig);
+  std::uint64_t hi = sig.hi, lo = sig.lo;
   bool up = lo > top || (lo == top && (hi & 1) != 0);
   if (up && ++hi == 0) {
     hi = top;
@@ -134,7 +203,7 @@ Extended round_pack(bool negative, int exp, u128 sig) {
 
 inline Extended pack(const Operand& o) {
   // A finite operand re-encoded (a denormal stays one, a pseudo-denormal becomes normal).
-  return round_pack(o.negative, o.exp, static_cast<u128>(o.sig) << 64);
+  return round_pack(o.negative, o.exp, {o.sig, 0});
 }
 
 inline Extended quieted(Extended x) { return Extended::from_bits(x.sign_exponent(), x.significand() | quiet_bit); }
@@ -188,18 +257,21 @@ Extended add(Extended a, Extended b, bool subtract) {
   if (oa.kind == Kind::zero) return pack(ob);
   if (oa.exp < ob.exp || (oa.exp == ob.exp && oa.sig < ob.sig)) std::swap(oa, ob);
   // |a| >= |b|; bit 127 left free for the carry.
-  u128 x = static_cast<u128>(oa.sig) << 63;
-  u128 y = shift_right_jam(static_cast<u128>(ob.sig) << 63, oa.exp - ob.exp);
-  u128 s;
+  Wide x{oa.sig >> 1, oa.sig << 63}, y{ob.sig >> 1, ob.sig << 63};
+  int distance = oa.exp - ob.exp;
+  if (distance > 0) y = shift_right_jam(y, distance);
+  Wide s;
   if (oa.negative == ob.negative) {
-    s = x + y;
+    s.lo = x.lo + y.lo;
+    s.hi = x.hi + y.hi + (s.lo < x.lo ? 1 : 0);
   } else {
-    s = x - y;
-    if (s == 0) return zero(false);
+    s.lo = x.lo - y.lo;
+    s.hi = x.hi - y.hi - (x.lo < y.lo ? 1 : 0);
+    if ((s.hi | s.lo) == 0) return zero(false);
   }
-  int shift = static_cast<int>(s >> 64 != 0 ? std::countl_zero(static_cast<std::uint64_t>(s >> 64))
-                                            : 64 + std::countl_zero(static_cast<std::uint64_t>(s)));
-  return round_pack(oa.negative, oa.exp + 1 - shift, s << shift);
+  int shift;
+  s = normalize(s, shift);
+  return round_pack(oa.negative, oa.exp + 1 - shift, s);
 }
 
 }  // namespace
@@ -387,9 +459,10 @@ Extended operator*(Extended a, Extended b) {
     return infinity(negative);
   }
   if (oa.kind == Kind::zero || ob.kind == Kind::zero) return zero(negative);
-  u128 p = static_cast<u128>(oa.sig) * ob.sig;  // bit 127 or 126 is the top
-  int shift = static_cast<std::uint64_t>(p >> 64) & top ? 0 : 1;
-  return round_pack(negative, oa.exp + ob.exp - bias + 1 - shift, p << shift);
+  Wide p = multiply(oa.sig, ob.sig);  // bit 127 or 126 is the top
+  int shift = (p.hi & top) != 0 ? 0 : 1;
+  if (shift != 0) p = {(p.hi << 1) | (p.lo >> 63), p.lo << 1};
+  return round_pack(negative, oa.exp + ob.exp - bias + 1 - shift, p);
 }
 
 Extended operator/(Extended a, Extended b) {
@@ -413,14 +486,10 @@ Extended operator/(Extended a, Extended b) {
   if (oa.kind == Kind::zero) return zero(negative);
   // A 64-bit quotient, then 64 more bits of it, the remainder's trace kept in bit 0.
   int s = oa.sig < ob.sig ? 64 : 63;
-  u128 n = static_cast<u128>(oa.sig) << s;
-  std::uint64_t q1 = static_cast<std::uint64_t>(n / ob.sig);
-  std::uint64_t r1 = static_cast<std::uint64_t>(n % ob.sig);
-  u128 n2 = static_cast<u128>(r1) << 64;
-  std::uint64_t q2 = static_cast<std::uint64_t>(n2 / ob.sig);
-  bool rest = n2 % ob.sig != 0;
-  u128 q = static_cast<u128>(q1) << 64 | q2 | (rest ? 1 : 0);
-  return round_pack(negative, oa.exp - ob.exp + bias + 63 - s, q);
+  std::uint64_t r1, r2;
+  std::uint64_t q1 = s == 64 ? divide(oa.sig, 0, ob.sig, r1) : divide(oa.sig >> 1, oa.sig << 63, ob.sig, r1);
+  std::uint64_t q2 = divide(r1, 0, ob.sig, r2);
+  return round_pack(negative, oa.exp - ob.exp + bias + 63 - s, {q1, q2 | (r2 != 0 ? 1u : 0u)});
 }
 
 Extended sqrt(Extended a) {
@@ -434,20 +503,32 @@ Extended sqrt(Extended a) {
   if (o.negative) return invalid_result();
   if (o.denormal) raise(denormal);
   if (o.kind == Kind::infinity) return a;
-  // value = sig * 2^(e - 63); the radicand shifted so that the exponent left is even.
+  // value = sig * 2^(e - 63); the radicand sig * 2^k, k making the exponent left even, has
+  // 127 or 128 bits and its root 64.
   int e = o.exp - bias;
   int k = (e & 1) != 0 ? 64 : 63;
-  u128 radicand = static_cast<u128>(o.sig) << k;
-  u128 root = static_cast<u128>(std::sqrt(static_cast<double>(radicand)));
-  if (root >> 64 != 0) root = ~std::uint64_t{0};
-  root = (root + radicand / static_cast<std::uint64_t>(root)) >> 1;
-  if (root >> 64 != 0) root = ~std::uint64_t{0};
-  while (root * root > radicand) --root;
-  while (root < ~std::uint64_t{0} && (root + 1) * (root + 1) <= radicand) ++root;
-  u128 rest = radicand - root * root;
+  Wide radicand = k == 64 ? Wide{o.sig, 0} : Wide{o.sig >> 1, o.sig << 63};
+  // The double's root is within 2^12 of the true one: from above it, one Newton step lands on
+  // the root or one past it.
+  constexpr std::uint64_t largest = ~std::uint64_t{0};
+  double estimate = std::sqrt(std::ldexp(static_cast<double>(o.sig), k));
+  std::uint64_t root = estimate >= 0x1p64 - 0x1p13 ? largest
+                                                   : static_cast<std::uint64_t>(estimate) + 4096;
+  // A quotient past 64 bits only for the largest significand, whose root is the largest.
+  std::uint64_t remainder;
+  std::uint64_t q = radicand.hi >= root ? largest : divide(radicand.hi, radicand.lo, root, remainder);
+  root = (root >> 1) + (q >> 1) + (root & q & 1);
+  auto above = [&](std::uint64_t r) {  // r * r > radicand
+    Wide square = multiply(r, r);
+    return square.hi > radicand.hi || (square.hi == radicand.hi && square.lo > radicand.lo);
+  };
+  while (above(root)) --root;
+  Wide square = multiply(root, root);
+  Wide rest{radicand.hi - square.hi - (radicand.lo < square.lo ? 1 : 0), radicand.lo - square.lo};
   // Never exactly halfway: the next bit is 1 when rest > root, and then bits below it too.
-  u128 sig = root << 64 | (rest > root ? u128{top} | 1 : 0) | (rest != 0 ? 1 : 0);
-  return round_pack(false, (e - 63 - k) / 2 + bias + 63, sig);
+  bool next_bit = rest.hi != 0 || rest.lo > root;
+  std::uint64_t below = (next_bit ? top | 1 : 0) | ((rest.hi | rest.lo) != 0 ? 1 : 0);
+  return round_pack(false, (e - 63 - k) / 2 + bias + 63, {root, below});
 }
 
 namespace {
