@@ -28,9 +28,12 @@ unsigned control();
 void set_masks(unsigned masked);
 
 // Called at the operation that raises an unmasked exception, before its result is stored, with
-// the status word as the unit shows it then (flags, error summary, busy) and the control word.
-// It is meant to end the program; if it returns, the operation gives its masked response.
-// Without a handler (the default) an unmasked exception only sets its flag.
+// the status word as the unit shows it then (the exception flags, error summary and busy; not
+// the condition codes or the stack top) and the control word. The real unit takes the trap at
+// its next waiting instruction, which for a C++ expression is the store of its result or
+// console::single's fwait. The handler is meant to end the program; if it returns, the
+// operation gives its masked response. Without a handler (the default) an unmasked exception
+// only sets its flag.
 using TrapHandler = void (*)(unsigned status, unsigned control);
 void set_trap_handler(TrapHandler handler);
 
