@@ -10,8 +10,10 @@
 namespace x87 {
 namespace {
 
-#if defined(__SIZEOF_INT128__) && !defined(__wasm__)
-#define X87_WIDE_PRODUCTS 1  // 64-bit products and quotients of 128 bits in hardware
+// 64-bit products and quotients of 128 bits in hardware; X87_PORTABLE takes the 32-bit digits
+// that WebAssembly takes, to check them natively.
+#if defined(__SIZEOF_INT128__) && !defined(__wasm__) && !defined(X87_PORTABLE)
+#define X87_WIDE_PRODUCTS 1
 __extension__ typedef unsigned __int128 u128;
 #endif
 
