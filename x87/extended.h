@@ -1,0 +1,116 @@
+// The x87's 80-bit extended format and its arithmetic in software: precision control
+// "extended" (64-bit significand), rounding to nearest even, the unit's exception flags and
+// its masked responses. The browser build's long double, so that its digits and faults are
+// the x87 build's.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <type_traits>
+
+namespace x87 {
+
+// Exception bits, alike in the status word and in the control word's masks.
+inline constexpr unsigned invalid = 1 << 0, denormal = 1 << 1, zero_divide = 1 << 2,
+                          overflow = 1 << 3, underflow = 1 << 4, precision = 1 << 5;
+inline constexpr unsigned all_exceptions = 0x3f;
+// Status word bits set with an unmasked exception: exception summary and busy.
+inline constexpr unsigned error_summary = 1 << 7, busy = 1 << 15;
+
+// The unit's state, one per thread as each thread has its own x87. The sticky exception flags
+// (bits 0-5 of the status word), cleared as fnclex does.
+unsigned status();
+void clear_status();
+
+// The control word: the masks in bits 0-5 (set: masked), precision control extended and
+// rounding to nearest (0x037f when all are masked, the default). Only the masks can be changed.
+unsigned control();
+void set_masks(unsigned masked);
+
+// Called at the operation that raises an unmasked exception, before its result is stored, with
+// the status word as the unit shows it then (the exception flags, error summary and busy; not
+// the condition codes or the stack top) and the control word. The real unit takes the trap at
+// its next waiting instruction, which for a C++ expression is the store of its result or
+// console::single's fwait. The handler is meant to end the program; if it returns, the
+// operation gives its masked response. Without a handler (the default) an unmasked exception
+// only sets its flag.
+using TrapHandler = void (*)(unsigned status, unsigned control);
+void set_trap_handler(TrapHandler handler);
+
+class Extended {
+ public:
+  constexpr Extended() = default;  // +0
+  Extended(float f);               // fld m32
+  Extended(double d);              // fld m64
+  template <std::integral I>
+  Extended(I i) {                  // fild: exact
+    if constexpr (std::is_signed_v<I>) *this = from_signed(static_cast<std::int64_t>(i));
+    else *this = from_unsigned(static_cast<std::uint64_t>(i));
+  }
+
+  // The encoding: sign in bit 15 of sign_exponent, the biased exponent below it, and the
+  // significand with its explicit integer bit 63.
+  static constexpr Extended from_bits(std::uint16_t sign_exponent, std::uint64_t significand) {
+    Extended e;
+    e.se_ = sign_exponent;
+    e.sig_ = significand;
+    return e;
+  }
+  constexpr std::uint16_t sign_exponent() const { return se_; }
+  constexpr std::uint64_t significand() const { return sig_; }
+
+  // fst m32 and fst m64.
+  explicit operator float() const;
+  explicit operator double() const;
+  // Truncating toward zero as C++'s cast compiles: fistp into 16, 32 or 64 bits.
+  template <std::integral I>
+    requires(!std::same_as<I, bool>)
+  explicit operator I() const {
+    if constexpr (std::is_signed_v<I>) {
+      if constexpr (sizeof(I) <= 2) return static_cast<I>(to_int(16));
+      else if constexpr (sizeof(I) == 4) return static_cast<I>(to_int(32));
+      else return static_cast<I>(to_int(64));
+    } else {
+      if constexpr (sizeof(I) == 1) return static_cast<I>(to_int(16));
+      else if constexpr (sizeof(I) == 2) return static_cast<I>(to_int(32));
+      else if constexpr (sizeof(I) == 4) return static_cast<I>(to_int(64));
+      else return static_cast<I>(to_uint64());
+    }
+  }
+  explicit operator bool() const;  // x != 0, a quiet comparison
+
+  constexpr Extended operator-() const { return from_bits(se_ ^ 0x8000, sig_); }  // fchs
+  constexpr Extended operator+() const { return *this; }
+
+  friend Extended operator+(Extended a, Extended b);
+  friend Extended operator-(Extended a, Extended b);
+  friend Extended operator*(Extended a, Extended b);
+  friend Extended operator/(Extended a, Extended b);
+  Extended& operator+=(Extended b) { return *this = *this + b; }
+  Extended& operator-=(Extended b) { return *this = *this - b; }
+  Extended& operator*=(Extended b) { return *this = *this * b; }
+  Extended& operator/=(Extended b) { return *this = *this / b; }
+
+  // == and != compile to fucomi (invalid only for a signalling NaN), the orderings to fcomi
+  // (invalid for any NaN).
+  friend bool operator==(Extended a, Extended b);
+  friend bool operator!=(Extended a, Extended b) { return !(a == b); }
+  friend bool operator<(Extended a, Extended b);
+  friend bool operator<=(Extended a, Extended b);
+  friend bool operator>(Extended a, Extended b) { return b < a; }
+  friend bool operator>=(Extended a, Extended b) { return b <= a; }
+
+  friend constexpr Extended fabs(Extended a) { return from_bits(a.se_ & 0x7fff, a.sig_); }
+  friend Extended sqrt(Extended a);  // fsqrt
+
+ private:
+  static Extended from_signed(std::int64_t i);
+  static Extended from_unsigned(std::uint64_t u);
+  std::int64_t to_int(int bits) const;
+  std::uint64_t to_uint64() const;
+
+  std::uint64_t sig_ = 0;
+  std::uint16_t se_ = 0;
+};
+
+}  // namespace x87
