@@ -106,6 +106,9 @@
         out('reply ' + ready + ' ' + hex(reply || []) + '\n');
       } else if (command === 'flood') {
         for (var i = 0; i < +words[1]; i++) out('line ' + i + '\n');
+      } else if (command === 'sixel') {
+        // 12 x 12 pixels of pure red, as a sixel image.
+        out('\x1bPq"1;1;12;12#1;2;100;0;0#1' + '!12~-'.repeat(2) + '\x1b\\\n');
       } else if (command === 'size') {
         out('size ' + JSON.stringify(host.size()) + '\n');
       } else if (command === 'exit') {

@@ -77,8 +77,8 @@ function puppeteer() {
   return require(path.join(WEB, 'node_modules', 'puppeteer-core'));
 }
 
-async function launch() {
-  const userDataDir = tempDir('dosnum-chromium-');
+async function launch(profile) {
+  const userDataDir = profile || tempDir('dosnum-chromium-');
   const args = [
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', '--disable-gpu', '--disable-default-apps', '--no-default-browser-check',
@@ -155,7 +155,7 @@ function waitScreen(page, pattern, read = screenText) {
 function waitCount(page, pattern, n) {
   return waitFor(`${n} × ${pattern}`, async () => {
     const text = await bufferText(page);
-    const count = (text.match(new RegExp(pattern.source, 'g')) || []).length;
+    const count = (text.match(new RegExp(pattern.source, pattern.flags.replace('g', '') + 'g')) || []).length;
     return { ok: count >= n, value: text, seen: text };
   });
 }
@@ -171,23 +171,43 @@ async function ctrl(page, key) {
   await page.keyboard.up('Control');
 }
 
-// A command typed at the fake program's prompt, then the n-th prompt after it awaited.
+// The fake program's prompts ("? " at the start of a line), waited until there are n.
+function waitPrompts(page, n) {
+  return waitCount(page, /^\?/m, n);
+}
+
+// A command typed at the fake program's prompt; with promptsBefore, the prompt after it awaited.
 async function command(page, text, promptsBefore) {
   await page.keyboard.type(text);
   await page.keyboard.press('Enter');
-  if (promptsBefore !== undefined) await waitCount(page, /\? /, promptsBefore + 1);
+  if (promptsBefore !== undefined) await waitPrompts(page, promptsBefore + 1);
 }
 
-// The file list as {name: size} and the bytes behind each download link.
-function fileList(page) {
-  return page.evaluate(async () => {
-    const out = {};
-    for (const a of document.querySelectorAll('#file-list a.file-link')) {
-      const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
-      out[a.download] = { size: a.parentElement.querySelector('.file-size').textContent, bytes: Array.from(bytes) };
+// Until the program has put the terminal in key mode.
+function waitKeyMode(page) {
+  return waitFor('key mode', async () => ({
+    ok: await page.evaluate(() => !window.dosnumPage.session().ldisc.echoing()), seen: 'echoing',
+  }));
+}
+
+// The file list as {name: {size, bytes}}, the bytes fetched from each download link. A list
+// drawn again meanwhile (its old links revoked) is read again.
+async function fileList(page) {
+  for (let attempt = 0; ; attempt++) {
+    try {
+      return await page.evaluate(async () => {
+        const out = {};
+        for (const a of document.querySelectorAll('#file-list a.file-link')) {
+          const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
+          out[a.download] = { size: a.parentElement.querySelector('.file-size').textContent, bytes: Array.from(bytes) };
+        }
+        return out;
+      });
+    } catch (err) {
+      if (attempt >= 20 || !/Failed to fetch/.test(String(err))) throw err;
+      await new Promise((r) => setTimeout(r, 50));
     }
-    return out;
-  });
+  }
 }
 
 function outsideSite(requests, base) {
@@ -202,6 +222,6 @@ function realModulesDir() {
 
 module.exports = {
   TOP, WEB, PROGRAMS, tempDir, fakeModules, assemble, serve, launch, newPage, screenText,
-  bufferText, waitScreen, waitCount, waitFor, focusTerminal, ctrl, command, fileList,
+  bufferText, waitScreen, waitCount, waitPrompts, waitKeyMode, waitFor, focusTerminal, ctrl, command, fileList,
   outsideSite, realModulesDir,
 };
