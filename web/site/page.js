@@ -16,7 +16,8 @@
   var t = strings.t.bind(strings);
   var encoder = new TextEncoder();
   var store = new DosnumFiles.FileStore();
-  var query = new URLSearchParams(location.search);
+  // The query string as it is now (starting a program rewrites it).
+  function query() { return new URLSearchParams(location.search); }
 
   function $(id) { return document.getElementById(id); }
 
@@ -190,7 +191,7 @@
 
   function environment() {
     var env = { TERM: 'xterm-256color', COLORTERM: 'truecolor', LANG: 'C.UTF-8', HOME: '/home/web_user' };
-    query.forEach(function (value, key) {
+    query().forEach(function (value, key) {
       if (PROGRAM_VARIABLES.indexOf(key) >= 0) env[key] = value;
     });
     return env;
@@ -222,7 +223,10 @@
       },
       write: function (fd, bytes) {
         if (run.dead) return;
-        output.push(new Uint8Array(bytes));
+        var copy = new Uint8Array(bytes);
+        // A test may ask for what the program wrote, stream by stream.
+        if (window.dosnumTranscript) window.dosnumTranscript.push([fd, Array.from(copy)]);
+        output.push(copy);
       },
       read: function (max) { return run.dead ? never : ldisc.read(max); },
       waitInput: function (ms) { return run.dead ? never : ldisc.waitInput(ms); },
@@ -240,6 +244,7 @@
       exit: function (status) {
         if (run.dead || exited) return;
         exited = true;
+        run.status = status;
         finish(run, '[exit status ' + status + ']');
       }
     };
@@ -273,7 +278,7 @@
     document.title = name + ' — ' + t('title');
     try {
       history.replaceState(null, '', '?' + new URLSearchParams(
-        [['program', name]].concat(Array.from(query.entries()).filter(function (e) { return e[0] !== 'program'; }))
+        [['program', name]].concat(Array.from(query().entries()).filter(function (e) { return e[0] !== 'program'; }))
       ).toString());
     } catch (e) { /* file:// may refuse: the page works without it */ }
     fitTerminal();
@@ -508,7 +513,7 @@
     store.open().then(function () {
       return store.seed(examples());
     }).then(refreshFiles).then(function () {
-      var wanted = query.get('program');
+      var wanted = query().get('program');
       if (PROGRAMS.indexOf(wanted) >= 0) start(wanted, true);
     });
   }
