@@ -360,6 +360,37 @@ test('without IndexedDB the programs run on files in memory, and the page says s
   await context.close();
 });
 
+test('storage that refuses a write: the file is kept in memory, and the page says so', async () => {
+  const { page, context } = await openProgram('matcount');
+  await page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      if (value && value.name === 'zad4.res') throw new DOMException('full', 'QuotaExceededError');
+      return put.call(this, value, key);
+    };
+  });
+  await h.command(page, 'write zad4.res kept', 1);
+  await page.waitForSelector('#file-list li[data-name="zad4.res"]');
+  assert.equal(Buffer.from((await h.fileList(page))['zad4.res'].bytes).toString(), 'kept');
+  assert.equal(await page.$eval('#storage-note', (p) => (p.hidden ? '' : p.textContent)), TEXTS.en.storageFull.replace('{0}', 'zad4.res'));
+  // The next run is given it.
+  await h.command(page, 'exit 0');
+  await h.waitScreen(page, /\[exit status 0\]/, h.bufferText);
+  await page.keyboard.press('Enter');
+  await h.waitScreen(page, /^files input\.txt:4 zad4\.dat:23 zad4\.res:4$/m, h.bufferText);
+  await context.close();
+});
+
+test('a second tab sees a file the first one wrote', async () => {
+  const context = await env.browser.createBrowserContext();
+  const { page: first } = await openProgram('matcount', '', { context });
+  const { page: second } = await open('', { context });
+  await h.command(first, 'write zad4.res from-the-first-tab', 1);
+  await second.waitForSelector('#file-list li[data-name="zad4.res"]');
+  assert.equal(Buffer.from((await h.fileList(second))['zad4.res'].bytes).toString(), 'from-the-first-tab');
+  await context.close();
+});
+
 test('index.html opened from disk works, and no request leaves the site\'s folder', async () => {
   const page = await env.browser.newPage();
   const requests = [];
