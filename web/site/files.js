@@ -56,7 +56,7 @@
         }
         resolve(true);
       };
-      request.onerror = request.onblocked = function () {
+      request.onerror = function () {
         self.problem = 'none';
         resolve(false);
       };

@@ -282,6 +282,7 @@
       ).toString());
     } catch (e) { /* file:// may refuse: the page works without it */ }
     fitTerminal();
+    $('terminal-section').scrollIntoView({ block: 'nearest' });
     term.focus();
     store.all().then(function (files) {
       files.forEach(function (bytes, fileName) { run.files[fileName] = bytes; });
@@ -492,6 +493,8 @@
     }, true);
     fitTerminal();
     window.addEventListener('resize', function () { fitTerminal(); graph.fit(); });
+    // A tap on the picture is the key of a phone without a keyboard.
+    $('graph-canvas').addEventListener('click', function () { graph.end('key'); });
     $('graph-close').addEventListener('click', function () {
       if (graph.waiting) graph.end('close');
       else graph.close();

@@ -298,6 +298,7 @@ test('the graph window: the picture\'s pixels at the largest whole scale, crisp;
     [[64, 48], 'key', async () => page.keyboard.press('q')],
     [[300, 200], 'close', async () => page.click('#graph-close')],
     [[2000, 20], 'key', async () => page.keyboard.press('Enter')],
+    [[40, 30], 'key', async () => page.click('#graph-canvas')],
   ];
   let prompts = 1;
   for (const [[w, hgt], how, end] of cases) {
