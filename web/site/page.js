@@ -292,7 +292,10 @@
       setStatus('');
       var factory = window['dosnum_' + name];
       if (typeof factory !== 'function') throw new Error('missing');
-      var result = factory({ dosnumHost: makeHost(run, ldisc) });
+      var result = factory({
+        dosnumHost: makeHost(run, ldisc),
+        onAbort: function (what) { failed(run, new Error(String(what))); }
+      });
       if (result && typeof result.then === 'function') {
         result.then(null, function (err) { failed(run, err); });
       }
@@ -308,9 +311,21 @@
   }
 
   function failed(run, err) {
-    if (run.dead || run.ended) return;
+    if (run.dead || run.ended || run.failing) return;
+    run.failing = true;
     finish(run, t('failed', run.name, (err && err.message) || String(err)));
   }
+
+  // A fault inside a program's script that escapes it (after a wait, say) ends the run with
+  // a message instead of leaving the page waiting for nothing.
+  function escaped(err, file) {
+    var run = session;
+    if (!run || run.ended || run.dead) return;
+    var where = String(file || '') + ' ' + String((err && err.stack) || '');
+    if (where.indexOf(run.name + '.js') >= 0) failed(run, err || new Error('error'));
+  }
+  window.addEventListener('error', function (ev) { escaped(ev.error || new Error(ev.message), ev.filename); });
+  window.addEventListener('unhandledrejection', function (ev) { escaped(ev.reason, ''); });
 
   term.onData(function (data) {
     var run = session;

@@ -111,6 +111,8 @@
         out('\x1bPq"1;1;12;12#1;2;100;0;0#1' + '!12~-'.repeat(2) + '\x1b\\\n');
       } else if (command === 'size') {
         out('size ' + JSON.stringify(host.size()) + '\n');
+      } else if (command === 'crash') {
+        throw new Error('crashed on purpose');
       } else if (command === 'exit') {
         return host.exit(+words[1]);
       } else {

@@ -128,6 +128,16 @@ test('the end shows [exit status N]; Enter runs the same program again', async (
   await context.close();
 });
 
+test('a program that fails is said to have stopped, and Enter runs it again', async () => {
+  const { page, context } = await openProgram('polyval');
+  await h.command(page, 'crash');
+  const line = TEXTS.en.failed.replace('{0}', 'polyval').replace('{1}', 'crashed on purpose');
+  await h.waitScreen(page, new RegExp('^\\? crash\\n' + line.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') + '$', 'm'), h.bufferText);
+  await page.keyboard.press('Enter');
+  await h.waitCount(page, /^fake polyval$/m, 2);
+  await context.close();
+});
+
 test('Ctrl-C ends with status 130, Ctrl-D is end of input', async (t) => {
   const cases = [
     ['Ctrl-C at a question', 'echo half', ['c'], /\? echo half\^C\n\[exit status 130\]/],
