@@ -241,3 +241,23 @@ test('Ctrl-C at a question gives 130, Ctrl-D there ends input', { skip }, async 
 test('no request left the site\'s folder', { skip }, async () => {
   assert.deepEqual(h.outsideSite(env.requests, server.url), []);
 });
+
+test('from disk (file://) a program runs and asks for nothing outside the folder', { skip }, async () => {
+  const disk = await env.browser.newPage();
+  const requests = [];
+  disk.on('request', (r) => requests.push(r.url()));
+  const base = 'file://' + site + '/';
+  await disk.goto(base + 'index.html?program=exprval');
+  const out = read(path.join(E2E, 'exprval', 'decimals_6.out')).toString();
+  const question = out.split('\n').find((l) => l.trim());
+  await h.waitScreen(disk, new RegExp(question.trim().replace(/[.*+?^${}()|[\]\\]/g, '\\$&')));
+  await h.focusTerminal(disk);
+  await disk.keyboard.type(read(path.join(E2E, 'exprval', 'decimals_6.in')).toString().trim());
+  await disk.keyboard.press('Enter');
+  // The value of the Linux case (right after the question there, without the echo), on its own
+  // line under the echoed answer here, read from the screen-reader tree.
+  const value = out.match(/(-?\d+\.\d+)\n/)[1];
+  await h.waitScreen(disk, new RegExp('^' + value.replace('.', '\\.') + '\\s*$', 'm'));
+  await disk.close();
+  assert.deepEqual(h.outsideSite(requests, base), []);
+});
