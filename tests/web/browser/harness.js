@@ -15,8 +15,17 @@ const CHROMIUM = process.env.DOSNUM_CHROMIUM || '/usr/bin/chromium';
 // Generous limits for a shared, noisy machine: a wait ends early when its condition holds.
 const WAIT_MS = 60000;
 
+const made = [];
+
 function tempDir(prefix) {
-  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  made.push(dir);
+  return dir;
+}
+
+// Removes every temporary folder made so far (sites, profiles, modules, uploads).
+function cleanup() {
+  for (const dir of made.splice(0)) fs.rmSync(dir, { recursive: true, force: true });
 }
 
 // A folder of four copies of the fake program, named as the real modules are.
@@ -221,7 +230,7 @@ function realModulesDir() {
 }
 
 module.exports = {
-  TOP, WEB, PROGRAMS, tempDir, fakeModules, assemble, serve, launch, newPage, screenText,
+  TOP, WEB, PROGRAMS, tempDir, cleanup, fakeModules, assemble, serve, launch, newPage, screenText,
   bufferText, waitScreen, waitCount, waitPrompts, waitKeyMode, waitFor, focusTerminal, ctrl, command, fileList,
   outsideSite, realModulesDir,
 };

@@ -28,6 +28,7 @@ test.before(async () => {
 test.after(async () => {
   if (env) await env.browser.close();
   if (server) await server.close();
+  h.cleanup();
 });
 
 // A page in a browser context of its own (its own storage), at index.html with query.

@@ -128,6 +128,7 @@ test.before(async () => {
 test.after(async () => {
   if (env) await env.browser.close();
   if (server) await server.close();
+  h.cleanup();
 });
 
 test('the Linux end-to-end cases, typed into the page, give the same bytes, statuses and files', { skip }, async (t) => {
