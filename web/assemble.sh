@@ -1,0 +1,67 @@
+#!/bin/sh
+# Writes the browser site: assemble.sh MODULES_DIR OUT_DIR [ZIP]
+#   MODULES_DIR holds tabgraph.js, polyval.js, exprval.js and matcount.js (Emscripten builds);
+#   OUT_DIR gets index.html, the page's scripts and style, xterm.js and its image addon from
+#   node_modules (npm ci when missing or older than the lock file), the example files and the
+#   four programs. With ZIP, OUT_DIR is also zipped there, as one folder named after OUT_DIR.
+set -eu
+
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+  echo "usage: $0 MODULES_DIR OUT_DIR [ZIP]" >&2
+  exit 2
+fi
+modules=$1
+out=$2
+zip=${3:-}
+web=$(cd "$(dirname "$0")" && pwd)
+top=$(dirname "$web")
+
+for program in tabgraph polyval exprval matcount; do
+  if [ ! -f "$modules/$program.js" ]; then
+    echo "$0: $modules/$program.js is missing" >&2
+    exit 1
+  fi
+done
+
+# npm ci where node_modules is missing or older than the lock file (npm records what it
+# installed in node_modules/.package-lock.json).
+stamp="$web/node_modules/.package-lock.json"
+if [ ! -f "$stamp" ] || [ "$web/package-lock.json" -nt "$stamp" ] || [ "$web/package.json" -nt "$stamp" ]; then
+  (cd "$web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+fi
+
+# Never empty a folder that is not a site written here before.
+if [ -d "$out" ] && [ -n "$(ls -A "$out")" ] && [ ! -f "$out/index.html" ]; then
+  echo "$0: $out is not empty and holds no site: not overwritten" >&2
+  exit 1
+fi
+rm -rf "$out"
+mkdir -p "$out"
+cp "$web"/site/index.html "$web"/site/style.css "$web"/site/*.js "$out"/
+nm="$web/node_modules/@xterm"
+cp "$nm/xterm/lib/xterm.js" "$nm/xterm/css/xterm.css" "$out"/
+cp "$nm/xterm/LICENSE" "$out/xterm.LICENSE"
+cp "$nm/addon-image/lib/addon-image.js" "$out"/
+cp "$nm/addon-image/LICENSE" "$out/addon-image.LICENSE"
+cp "$top/docs/examples/input.txt" "$top/docs/examples/zad4.dat" "$out"/
+cp "$top/LICENSE" "$out/LICENSE"
+for program in tabgraph polyval exprval matcount; do
+  cp "$modules/$program.js" "$out/$program.js"
+done
+
+# The example files again as a script, for the first visit: a page opened from disk may not
+# read files beside it.
+{
+  printf '// The example files the programs\x27 folder starts with.\n'
+  printf 'window.DOSNUM_EXAMPLES = {\n'
+  printf '  "input.txt": "%s",\n' "$(base64 -w0 "$top/docs/examples/input.txt")"
+  printf '  "zad4.dat": "%s"\n' "$(base64 -w0 "$top/docs/examples/zad4.dat")"
+  printf '};\n'
+} >"$out/examples.js"
+
+if [ -n "$zip" ]; then
+  case $zip in /*) ;; *) zip="$(pwd)/$zip" ;; esac
+  rm -f "$zip"
+  mkdir -p "$(dirname "$zip")"
+  (cd "$(dirname "$out")" && zip -q -9 -r -X "$zip" "$(basename "$out")")
+fi

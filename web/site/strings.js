@@ -1,0 +1,139 @@
+// The page's texts in Ukrainian, Russian and English; the visitor's first language of the
+// three wins (navigator.languages), English otherwise.
+(function (global) {
+  'use strict';
+
+  var TEXTS = {
+    en: {
+      title: 'Four numerical exercises',
+      intro: 'The four programs, run in this tab. Choose one; Enter after it ends runs it again.',
+      programs: 'Programs',
+      tabgraph: 'tabulates Y = sin(x)/x on [a, b] with step h, then draws its graph',
+      polyval: 'evaluates a fixed fifth-degree polynomial at two points (keyboard or input.txt)',
+      exprval: 'evaluates a fixed trigonometric expression with as many decimals as asked',
+      matcount: 'counts the non-negative elements below the diagonal of a square matrix (keyboard or zad4.dat), writes zad4.res',
+      terminal: 'Terminal',
+      pick: 'Choose a program above.',
+      loading: 'Loading {0}…',
+      missing: 'The program {0} could not be loaded ({0}.js is missing from this folder).',
+      failed: 'The program {0} stopped: {1}',
+      again: 'Press Enter to run {0} again.',
+      files: 'Files',
+      filesNote: 'The programs\' folder: input.txt and zad4.dat are read, zad4.res and tabgraph.png written.',
+      noFiles: 'No files.',
+      bytes: '{0} bytes',
+      upload: 'Upload a file (replaces the one of the same name)',
+      uploaded: '{0} uploaded ({1} bytes).',
+      tooLarge: '{0} is {1} bytes: the programs read files of at most 1 MiB (1048576 bytes), so it was not uploaded.',
+      uploadFailed: '{0} could not be read: {1}',
+      edit: 'Edit',
+      remove: 'Delete',
+      editor: 'Editor',
+      save: 'Save',
+      cancel: 'Close',
+      saved: '{0} saved ({1} bytes).',
+      notText: '{0} is not plain text, so it is not edited here; download it instead.',
+      storageNone: 'This browser keeps no storage for this page (private mode?): the files live in memory until the tab closes.',
+      storageFull: 'The browser\'s storage is full: {0} is kept in memory only, until the tab closes.',
+      graph: 'Graph',
+      close: 'Close',
+      graphHint: 'Any key or Close ends the wait.',
+      restore: 'Restore the example files'
+    },
+    uk: {
+      title: 'Чотири обчислювальні вправи',
+      intro: 'Чотири програми, що працюють у цій вкладці. Оберіть одну; Enter після її завершення запускає її знову.',
+      programs: 'Програми',
+      tabgraph: 'табулює Y = sin(x)/x на [a, b] з кроком h і малює графік',
+      polyval: 'обчислює сталий многочлен п\'ятого степеня у двох точках (з клавіатури або з input.txt)',
+      exprval: 'обчислює сталий тригонометричний вираз із заданою кількістю знаків після коми',
+      matcount: 'рахує невід\'ємні елементи під діагоналлю квадратної матриці (з клавіатури або з zad4.dat), пише zad4.res',
+      terminal: 'Термінал',
+      pick: 'Оберіть програму вище.',
+      loading: 'Завантаження {0}…',
+      missing: 'Програму {0} не вдалося завантажити (у цій теці немає {0}.js).',
+      failed: 'Програма {0} зупинилася: {1}',
+      again: 'Натисніть Enter, щоб запустити {0} знову.',
+      files: 'Файли',
+      filesNote: 'Тека програм: input.txt і zad4.dat читаються, zad4.res і tabgraph.png записуються.',
+      noFiles: 'Файлів немає.',
+      bytes: '{0} байтів',
+      upload: 'Завантажити файл (замінює файл з тією самою назвою)',
+      uploaded: '{0} завантажено ({1} байтів).',
+      tooLarge: '{0} має {1} байтів: програми читають файли не більші за 1 МіБ (1048576 байтів), тому його не завантажено.',
+      uploadFailed: '{0} не вдалося прочитати: {1}',
+      edit: 'Редагувати',
+      remove: 'Видалити',
+      editor: 'Редактор',
+      save: 'Зберегти',
+      cancel: 'Закрити',
+      saved: '{0} збережено ({1} байтів).',
+      notText: '{0} не є простим текстом, тож тут його не редагують; його можна завантажити.',
+      storageNone: 'Браузер не дає цій сторінці сховища (приватний режим?): файли зберігаються в пам\'яті, доки вкладку не закрито.',
+      storageFull: 'Сховище браузера заповнене: {0} зберігається лише в пам\'яті, доки вкладку не закрито.',
+      graph: 'Графік',
+      close: 'Закрити',
+      graphHint: 'Будь-яка клавіша або «Закрити» завершує очікування.',
+      restore: 'Повернути файли-приклади'
+    },
+    ru: {
+      title: 'Четыре вычислительных упражнения',
+      intro: 'Четыре программы, работающие в этой вкладке. Выберите одну; Enter после её завершения запускает её снова.',
+      programs: 'Программы',
+      tabgraph: 'табулирует Y = sin(x)/x на [a, b] с шагом h и рисует график',
+      polyval: 'вычисляет постоянный многочлен пятой степени в двух точках (с клавиатуры или из input.txt)',
+      exprval: 'вычисляет постоянное тригонометрическое выражение с заданным числом знаков после запятой',
+      matcount: 'считает неотрицательные элементы под диагональю квадратной матрицы (с клавиатуры или из zad4.dat), пишет zad4.res',
+      terminal: 'Терминал',
+      pick: 'Выберите программу выше.',
+      loading: 'Загрузка {0}…',
+      missing: 'Программу {0} не удалось загрузить (в этой папке нет {0}.js).',
+      failed: 'Программа {0} остановилась: {1}',
+      again: 'Нажмите Enter, чтобы запустить {0} снова.',
+      files: 'Файлы',
+      filesNote: 'Папка программ: input.txt и zad4.dat читаются, zad4.res и tabgraph.png записываются.',
+      noFiles: 'Файлов нет.',
+      bytes: '{0} байт',
+      upload: 'Загрузить файл (заменяет файл с тем же именем)',
+      uploaded: '{0} загружен ({1} байт).',
+      tooLarge: '{0} занимает {1} байт: программы читают файлы не больше 1 МиБ (1048576 байт), поэтому он не загружен.',
+      uploadFailed: '{0} не удалось прочитать: {1}',
+      edit: 'Изменить',
+      remove: 'Удалить',
+      editor: 'Редактор',
+      save: 'Сохранить',
+      cancel: 'Закрыть',
+      saved: '{0} сохранён ({1} байт).',
+      notText: '{0} не простой текст, поэтому здесь он не редактируется; его можно скачать.',
+      storageNone: 'Браузер не даёт этой странице хранилища (приватный режим?): файлы хранятся в памяти, пока вкладка открыта.',
+      storageFull: 'Хранилище браузера заполнено: {0} хранится только в памяти, пока вкладка открыта.',
+      graph: 'График',
+      close: 'Закрыть',
+      graphHint: 'Любая клавиша или «Закрыть» завершает ожидание.',
+      restore: 'Вернуть файлы-примеры'
+    }
+  };
+
+  function pickLanguage(languages) {
+    for (var i = 0; i < languages.length; i++) {
+      var code = String(languages[i]).toLowerCase().split('-')[0];
+      if (TEXTS[code]) return code;
+    }
+    return 'en';
+  }
+
+  function Strings(languages) {
+    this.lang = pickLanguage(languages || []);
+    this.table = TEXTS[this.lang];
+  }
+
+  Strings.prototype.t = function (key) {
+    var args = Array.prototype.slice.call(arguments, 1);
+    var text = this.table[key] || TEXTS.en[key] || key;
+    return text.replace(/\{(\d)\}/g, function (_, i) { return String(args[+i]); });
+  };
+
+  var api = { Strings: Strings, TEXTS: TEXTS, pickLanguage: pickLanguage };
+  if (typeof module === 'object' && module.exports) module.exports = api;
+  else global.DosnumStrings = api;
+})(this);
