@@ -15,6 +15,9 @@
 
 #include "messages.h"
 #include "platform.h"
+#if DOSNUM_SOFT_X87
+#include "extended.h"
+#endif
 
 namespace console {
 
@@ -226,8 +229,14 @@ class FpFaultsPaused {
   bool was_on_;
 };
 
-// The extended precision in which the programs evaluate every expression: the x87's.
+// The extended precision in which the programs evaluate every expression: the x87's, as long
+// double on x86, or its arithmetic in software where the processor has no x87 (the browser's
+// WebAssembly; CMake defines DOSNUM_SOFT_X87 there).
+#if DOSNUM_SOFT_X87
+using ext = x87::Extended;
+#else
 using ext = long double;
+#endif
 
 // Rounds an extended-precision value to single as storing it in a real does, and raises a fault
 // of that rounding (overflow) here rather than at some later x87 instruction.

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "extended.h"
 #include "platform.h"
 #include "platform_web.h"
 
@@ -217,9 +218,35 @@ EndsHeld::~EndsHeld() = default;
 
 /* ===== Arithmetic faults ===== */
 
-// WebAssembly has no floating-point traps: the faults are found by the arithmetic itself.
-void catch_fp_faults(void (*)(const FpuState&) noexcept) {}
-void trap_fp_faults(bool) {}
+// WebAssembly has no floating-point traps: the x87's arithmetic in software (x87::Extended, the
+// programs' extended precision here) finds its faults itself, at the operation where the real
+// unit would trap, and hands over the status and control words it would show.
+namespace {
+
+void (*fault_report)(const FpuState&) noexcept = nullptr;
+
+void on_x87_trap(unsigned status, unsigned control) {
+  FpuState fpu;
+  fpu.x87 = true;
+  fpu.known = true;
+  fpu.x87_status = status;
+  fpu.x87_control = control;
+  if (fault_report != nullptr) fault_report(fpu);
+}
+
+}  // namespace
+
+void catch_fp_faults(void (*report)(const FpuState&) noexcept) {
+  fault_report = report;
+  x87::set_trap_handler(on_x87_trap);
+}
+
+void trap_fp_faults(bool on) {
+  x87::clear_status();
+  x87::set_masks(on ? x87::all_exceptions & ~(x87::invalid | x87::denormal | x87::zero_divide |
+                                               x87::overflow)
+                    : x87::all_exceptions);
+}
 
 /* ===== Reading a file ===== */
 
