@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and then runs a program or the tests. Safe to run again.
 #   ./dev.sh run [program]        (tabgraph when none is named)
-#   ./dev.sh test                 (the Linux builds' tests, then the Windows build's under wine)
+#   ./dev.sh test                 (the Linux builds' tests, the browser's under node and in
+#                                  headless Chromium, then the Windows build's under wine)
 #   ./dev.sh fuzz [seconds]       (each fuzz target for that long, 30 s when not given)
 #   ./dev.sh bench                (and the Windows programs under wine where build-windows is)
 #   ./dev.sh bench-windows        (the Windows programs under wine alone)
 #   ./dev.sh package              (the Debian package in dist/, checked with lintian)
 #   ./dev.sh windows              (the 64-bit Windows programs, dist/dosnum-<version>-win64.zip)
 #   ./dev.sh test-windows         (windows, then the Windows programs' tests under wine)
+#   ./dev.sh web                  (the four programs in a browser tab, dist/dosnum-<version>-web.zip)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -27,6 +29,11 @@ fuzz_packages=(clang libclang-rt-14-dev)
 # package, zip, and wine64 to run the programs.
 windows_packages=(cmake make hershey-fonts-data mingw-w64 libz-mingw-w64-dev dpkg-dev zip)
 wine_packages=(wine wine64)
+# The browser's programs: Debian's Emscripten (and dpkg-source for zlib's and libpng's source
+# packages), node with its npm for xterm.js and the tests' puppeteer-core, zip; Chromium for the
+# page's tests.
+web_packages=(emscripten nodejs dpkg-dev zip)
+web_test_packages=(chromium)
 # package adds these, and then the build dependencies that debian/control names.
 package_packages=(dpkg-dev debhelper lintian devscripts)
 
@@ -63,11 +70,26 @@ build() {
 }
 
 # The Windows build with its own tests under wine, then this machine's plain build, whose tests
-# include the Windows programs' (their imports, the zip, the end-to-end cases under wine).
+# include the Windows programs' (their imports, the zip, the end-to-end cases under wine) and,
+# with web_site run before, the browser's.
 windows_and_plain_builds() {
   WINDOWS_TESTS=1 packaging/build_win64.sh
   ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
-  build build -DDOSNUM_WERROR=ON -DDOSNUM_WINDOWS_BUILD="$PWD/build-windows"
+  build build -DDOSNUM_WERROR=ON -DDOSNUM_WINDOWS_BUILD="$PWD/build-windows" \
+    ${web_build:+-DDOSNUM_WEB_BUILD="$PWD/build-web"}
+}
+
+# The programs built for the browser (build-web/site-modules), the site around them
+# (build-web/dosnum-<version>-web, xterm.js from web/node_modules) and its zip in dist/.
+web_site() {
+  local version
+  version=$(sed -n 's/^project(dosnum VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  packaging/build_web.sh build-web build-web/site-modules
+  mkdir -p dist
+  rm -f "dist/dosnum-$version-web.zip"
+  web/assemble.sh build-web/site-modules "build-web/dosnum-$version-web" "$PWD/dist/dosnum-$version-web.zip"
+  echo "The site: build-web/dosnum-$version-web (dist/dosnum-$version-web.zip)"
+  web_build=1
 }
 
 case "${1:-run}" in
@@ -86,7 +108,9 @@ case "${1:-run}" in
     # memcheck cases aside, which need a plain build), and in the plain build. Then the Windows
     # build with its own tests under wine, and from the plain build the Windows programs' tests:
     # their imports, the zip, and the end-to-end cases under wine.
-    install_missing "${packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
+    install_missing "${packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}" \
+      "${web_packages[@]}" "${web_test_packages[@]}"
+    web_site
     build build-sanitize -DDOSNUM_WERROR=ON -DDOSNUM_SANITIZE=ON
     ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -E '^memcheck\.'
     windows_and_plain_builds
@@ -127,13 +151,17 @@ case "${1:-run}" in
     windows_and_plain_builds
     ctest --test-dir build --output-on-failure -j"$(nproc)" -L '^(wine|windows)$'
     ;;
+  web)
+    install_missing "${web_packages[@]}"
+    web_site
+    ;;
   package)
     install_missing "${package_packages[@]}"
     install_build_deps
     packaging/build_deb.sh
     ;;
   *)
-    echo "usage: ./dev.sh run [$(IFS='|'; echo "${programs[*]}")] | test | fuzz [seconds] | bench | package | windows | test-windows | bench-windows" >&2
+    echo "usage: ./dev.sh run [$(IFS='|'; echo "${programs[*]}")] | test | fuzz [seconds] | bench | package | windows | test-windows | bench-windows | web" >&2
     exit 2
     ;;
 esac
