@@ -29,18 +29,28 @@ long long now_ms() {
 }
 
 Fed feed_scanner(ReplyScanner& scanner, int wait_ms, std::size_t chunk) {
+  // A read that filled its chunk and brought no key: the terminal is streaming something that is
+  // no key, and the next read waits a moment and takes the whole buffer. Such a stream then costs
+  // a read of the buffer a pause, however long it goes on; once it stops, the queue it left is
+  // read in a few pauses, and a key is a key again.
+  constexpr int stream_pause_ms = 10;
+  static bool streaming = false;
   const platform::Wait ready = platform::wait_for_input(wait_ms);
   if (ready == platform::Wait::interrupted) return Fed::interrupted;
   if (ready == platform::Wait::timeout) {
+    streaming = false;
     scanner.expire(now_ms());
     return Fed::timeout;
   }
   char buf[4096];
   int error = 0;
-  const long n =
-      platform::read(platform::standard_input(), buf, std::min(chunk, sizeof buf), error);
+  const std::size_t asked = streaming ? sizeof buf : std::min(chunk, sizeof buf);
+  const long n = platform::read(platform::standard_input(), buf, asked, error);
   if (n <= 0) return Fed::ended;
+  const std::size_t keys = scanner.keys_held();
   scanner.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_ms());
+  streaming = static_cast<std::size_t>(n) == asked && scanner.keys_held() == keys;
+  if (streaming) platform::sleep_ms(stream_pause_ms);
   return Fed::bytes;
 }
 

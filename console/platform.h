@@ -57,6 +57,9 @@ enum class Wait { ready, timeout, interrupted };
 // on a terminal in key mode, a key.
 Wait wait_for_input(int timeout_ms);
 
+// Sleeps for about ms milliseconds; a signal's handler runs meanwhile and may end it early.
+void sleep_ms(int ms);
+
 // Ends the program at once with the status: no handlers of the program run, nothing is flushed.
 [[noreturn]] void exit_now(int status) noexcept;
 

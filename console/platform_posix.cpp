@@ -109,6 +109,11 @@ Wait wait_for_input(int timeout_ms) {
   return Wait::ready;  // something to read, the end of input, or a failure the read will tell
 }
 
+void sleep_ms(int ms) {
+  const struct timespec pause {ms / 1000, ms % 1000 * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
 void exit_now(int status) noexcept { _exit(status); }
 
 bool typed_text_shown() {

@@ -368,6 +368,8 @@ bool write_all(Stream s, const char* data, std::size_t size, int* error) noexcep
   ExitProcess(static_cast<UINT>(status));
 }
 
+void sleep_ms(int ms) { Sleep(static_cast<DWORD>(ms)); }
+
 /* ===== Reading: lines and keys from the console, bytes from files and pipes ===== */
 
 namespace {

@@ -111,6 +111,8 @@ class ReplyScanner {
   // The typed bytes since the last take, and the whole replies, each a control sequence.
   std::string take_keys();
   std::vector<std::string> take_replies();
+  // The typed bytes held until taken.
+  std::size_t keys_held() const { return keys_.size(); }
   // The bytes it holds, for the bound on its memory.
   std::size_t held_bytes() const { return keys_.size() + sequence_.size() + replies_bytes_; }
 
@@ -145,7 +147,9 @@ ReplyScanner& key_scanner();
 long long now_ms();
 // Waits up to wait_ms (negative: without end) for the terminal on standard input and feeds what
 // it sends, read in chunks of at most chunk bytes, to the scanner; a wait that ends with nothing
-// settles what is past its time. ended: the end of input, or the terminal is gone.
+// settles what is past its time. ended: the end of input, or the terminal is gone. A terminal
+// that sends without end, and no key (replies, or the rest of one given up on), is read with
+// pauses, in larger chunks: its stream waits in the system's queue meanwhile.
 enum class Fed { bytes, timeout, interrupted, ended };
 Fed feed_scanner(ReplyScanner& scanner, int wait_ms, std::size_t chunk);
 
