@@ -180,11 +180,13 @@ void ReplyScanner::finish_csi() {
   if (!overflow_ && sequence_[2] == '?' && final_byte == 'c') {
     ++attributes_;
     awaiting_ = false;
+    late_ = false;
   }
   finish_reply();
 }
 
 void ReplyScanner::finish_reply() {
+  reply_end_ = last_byte_;  // the time of the bytes being fed
   if (!overflow_ && replies_bytes_ + sequence_.size() <= max_replies) {
     replies_bytes_ += sequence_.size();
     replies_.push_back(std::move(sequence_));
@@ -204,7 +206,10 @@ long long ReplyScanner::deadline() const {
   switch (state_) {
     case State::ground: return -1;
     case State::character: return started_ + follow_ms;
-    case State::escape: return started_ + (awaiting_ ? reply_ms : escape_ms);
+    case State::escape: {
+      const bool reply_may_follow = awaiting_ || (late_ && started_ - reply_end_ <= follow_ms);
+      return started_ + (reply_may_follow ? reply_ms : escape_ms);
+    }
     case State::ss3: return started_ + escape_ms;
     case State::csi:
     case State::string:

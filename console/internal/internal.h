@@ -104,7 +104,17 @@ class ReplyScanner {
   bool idle() const { return state_ == State::ground; }
   // While replies are awaited (queries are out), a lone ESC is held as long as a begun reply is,
   // since a reply may be split right after it. The device attributes' reply ends the wait.
-  void await_replies(bool on) { awaiting_ = on; }
+  void await_replies(bool on) {
+    awaiting_ = on;
+    late_ = false;
+  }
+  // The queries were given up on before the device attributes' reply came. Their replies may
+  // still come, late, but most likely the terminal answers nothing: a lone ESC is the Escape key
+  // after escape_ms again, unless it comes straight after a reply, as the rest of a late answer.
+  void give_up_replies() {
+    awaiting_ = false;
+    late_ = true;
+  }
   // How many primary device attributes replies have come, the last reply to every query.
   unsigned attributes_replies() const { return attributes_; }
 
@@ -129,12 +139,14 @@ class ReplyScanner {
 
   bool utf8_;
   bool awaiting_ = false;
+  bool late_ = false;  // given up on, the device attributes' reply still to come
   State state_ = State::ground;
   std::string sequence_;  // the reply or character under way, up to max_sequence
   bool overflow_ = false;   // the reply under way is longer than that: dropped at its end
   std::size_t need_ = 0;    // the bytes of the character under way
   char kind_ = 0;           // the string sequence's letter: P, _ or ]
   long long started_ = 0, last_byte_ = 0;
+  long long reply_end_ = -(1LL << 40);  // when the last reply ended
   std::string keys_;
   std::vector<std::string> replies_;
   std::size_t replies_bytes_ = 0;

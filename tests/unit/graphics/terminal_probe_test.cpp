@@ -313,5 +313,23 @@ TEST(TerminalProbe, AReplyThatComesLateIsNoKey) {
   EXPECT_TRUE(child.settings_as_before());
 }
 
+// A terminal that answered nothing: the Escape key, typed as the key, ends the wait as any key
+// does, not a second later, as a reply that began with ESC would be waited for.
+TEST(TerminalProbe, TheEscapeKeyAfterASilentProbeEndsTheWait) {
+  PtyChild child(probe_and_wait);
+  child.read_until("\x1b[c");
+  std::string out = child.read_until("\n", 3000);  // the probe gives up after a second
+  ASSERT_NE(out.find("method=symbols"), std::string::npos) << out;
+  usleep(100000);  // the key wait has begun
+  child.type("\x1b");
+  out = child.read_until("waited", 700);
+  EXPECT_NE(out.find("waited"), std::string::npos) << "the Escape key was held as a reply's start";
+  out += child.read_until("left=", 3000);
+  out += child.read_until("\n", 1000);
+  EXPECT_NE(out.find("left=0"), std::string::npos) << out;
+  child.wait_status();
+  EXPECT_TRUE(child.settings_as_before());
+}
+
 }  // namespace
 }  // namespace graphics
