@@ -597,8 +597,11 @@ void release_ends() { catching = false; }
 
 bool ending() noexcept { return ending_now; }
 
+// A console window is never stopped.
+bool stopping() noexcept { return false; }
+
 // A console takes what is written to it at once: no flow control to undo.
-void write_while_ending(const char* bytes, std::size_t size) noexcept {
+void write_under_signal(const char* bytes, std::size_t size) noexcept {
   write_all(Stream::out, bytes, size);
 }
 
