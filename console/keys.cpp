@@ -31,8 +31,8 @@ long long now_ms() {
 Fed feed_scanner(ReplyScanner& scanner, int wait_ms, std::size_t chunk) {
   // A read that filled its chunk and brought no key: the terminal is streaming something that is
   // no key, and the next read waits a moment and takes the whole buffer. Such a stream then costs
-  // a read of the buffer a pause, however long it goes on; once it stops, the queue it left is
-  // read in a few pauses, and a key is a key again.
+  // one read of the buffer every pause, however long it goes on; once it stops, the queue it left
+  // is read in a few pauses, and a key is a key again.
   constexpr int stream_pause_ms = 10;
   static bool streaming = false;
   const platform::Wait ready = platform::wait_for_input(wait_ms);

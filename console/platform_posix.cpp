@@ -324,8 +324,10 @@ void release_output() noexcept {
   restore_fd = ::open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
-// After a stop: the next stop frees the way anew, with a deadline of its own.
+// After a stop: the next stop frees the way anew, with a deadline of its own. A stop that came
+// while the program was ending leaves the way to the end.
 void take_output_back() noexcept {
+  if (ending_now) return;
   if (restore_fd >= 0) ::close(restore_fd);
   restore_fd = -1;
   output_released = 0;
