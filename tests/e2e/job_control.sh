@@ -109,7 +109,8 @@ if [ "$case_name" != background ]; then
     else
       server_pid=$(tmux_ display-message -p '#{pid}')
       kill -STOP "$server_pid"
-      for _ in $(seq 10); do kill -WINCH "$program_pid"; sleep 0.2; done  # until the queue is full
+      # Each drawing some 7 KB: far more than the queue holds (some 64 KB).
+      for _ in $(seq 25); do kill -WINCH "$program_pid"; sleep 0.15; done
     fi
     kill -TSTP "$program_pid"
     wait_state '^T' || { echo "the program did not stop with its output blocked (state $(state))"; failed=1; }
