@@ -29,10 +29,11 @@ long long now_ms() {
 }
 
 Fed feed_scanner(ReplyScanner& scanner, int wait_ms, std::size_t chunk) {
-  // A read that filled its chunk and brought no key: the terminal is streaming something that is
-  // no key, and the next read waits a moment and takes the whole buffer. Such a stream then costs
-  // one read of the buffer every pause, however long it goes on; once it stops, the queue it left
-  // is read in a few pauses, and a key is a key again.
+  // A read that filled its chunk, or most of it, and brought no key: the terminal is streaming
+  // something that is no key, and the next read waits a moment and takes the whole buffer. (A
+  // terminal's queue hands out a byte less than a buffer of 4096 at a time.) Such a stream then
+  // costs one read of the buffer every pause, however long it goes on; once it stops, the queue
+  // it left is read in a few pauses, and a key is a key again.
   constexpr int stream_pause_ms = 10;
   static bool streaming = false;
   const platform::Wait ready = platform::wait_for_input(wait_ms);
@@ -49,7 +50,7 @@ Fed feed_scanner(ReplyScanner& scanner, int wait_ms, std::size_t chunk) {
   if (n <= 0) return Fed::ended;
   const std::size_t keys = scanner.keys_held();
   scanner.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_ms());
-  streaming = static_cast<std::size_t>(n) == asked && scanner.keys_held() == keys;
+  streaming = static_cast<std::size_t>(n) > asked / 2 && scanner.keys_held() == keys;
   if (streaming) platform::sleep_ms(stream_pause_ms);
   return Fed::bytes;
 }

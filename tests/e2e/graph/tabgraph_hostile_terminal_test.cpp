@@ -421,8 +421,8 @@ TEST(TabgraphHostileTerminal, AStreamThatNeverEndsCostsLittleProcessorTime) {
     h.stream(c.unit, stream_ms);
     const long wall = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - start).count();
     const long cpu = cpu_ms(program) - cpu_before;
-    std::printf("[ figure ] %s: %ld ms of processor time in a stream of %ld ms (%ld%%)\n", c.name, cpu, wall,
-                cpu * 100 / wall);
+    std::printf("[ figure ] %s: %ld ms of processor time in a stream of %ld ms (%.1f%%)\n", c.name, cpu, wall,
+                100.0 * static_cast<double>(cpu) / static_cast<double>(wall));
     // A quarter of a core at most, however long the stream goes on.
     EXPECT_LT(cpu, wall / 4) << "the stream cost the program " << cpu << " ms in " << wall << " ms";
     h.pump(1000);  // the stream's rest is read and dropped once the terminal is quiet
