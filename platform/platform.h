@@ -58,6 +58,9 @@ enum class Wait { ready, timeout, interrupted };
 // on a terminal in key mode, a key.
 Wait wait_for_input(int timeout_ms);
 
+// Sleeps for about ms milliseconds; a signal's handler runs meanwhile and may end it early.
+void sleep_ms(int ms);
+
 // Ends the program at once with the status: no handlers of the program run, nothing is flushed.
 [[noreturn]] void exit_now(int status) noexcept;
 
@@ -105,12 +108,14 @@ void catch_ends(const EndHooks& hooks);
 void release_ends();
 // True while a signal (Ctrl-C, the console window closed...) is ending the program, in on_end.
 bool ending() noexcept;
-// Writes bytes that put the terminal back to standard output while the program is ending. The
-// terminal may have stopped reading (XOFF, a reader that reads no more) with the rest of a
-// picture still queued: what is queued is thrown away, output stopped by XOFF is started again,
-// and the bytes are written without blocking, given up a moment after the first, so that the
-// program still ends at once.
-void write_while_ending(const char* bytes, std::size_t size) noexcept;
+// True while a stop (Ctrl-Z) puts the terminal back before the program stops, in on_stop.
+bool stopping() noexcept;
+// Writes bytes that put the terminal back to standard output while a signal ends or stops the
+// program. The terminal may have stopped reading (XOFF, a reader that reads no more) with the
+// rest of a picture still queued: what is queued is thrown away, output stopped by XOFF is
+// started again, and the bytes are written without blocking, given up a moment after the first,
+// so that the program still ends or stops at once.
+void write_under_signal(const char* bytes, std::size_t size) noexcept;
 
 // Holds off, while it lives, what could end or stop the program from outside; it takes effect when
 // the holder goes. Faults of the program itself are not held.

@@ -110,6 +110,11 @@ Wait wait_for_input(int timeout_ms) {
   return Wait::ready;  // something to read, the end of input, or a failure the read will tell
 }
 
+void sleep_ms(int ms) {
+  const struct timespec pause {ms / 1000, ms % 1000 * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
 void exit_now(int status) noexcept { _exit(status); }
 
 bool typed_text_shown() {
@@ -233,6 +238,8 @@ EndHooks hooks;
 
 void on_stop(int);
 void on_end(int);
+void take_output_back() noexcept;
+volatile sig_atomic_t stopping_now = 0;
 
 void catch_signal(int sig, void (*handler)(int), struct sigaction* old) {
   struct sigaction act {};
@@ -246,7 +253,12 @@ void catch_signal(int sig, void (*handler)(int), struct sigaction* old) {
 // is put back only once the program has been continued.
 void on_stop(int) {
   const int saved_errno = errno;
+  // The terminal is put back even where the program's output is blocked (XOFF, a terminal that
+  // reads no more), written as at an end; after the stop, output blocks as usual again.
+  stopping_now = 1;
   hooks.on_stop();
+  stopping_now = 0;
+  take_output_back();
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
@@ -313,6 +325,15 @@ void release_output() noexcept {
   restore_fd = ::open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
+// After a stop: the next stop frees the way anew, with a deadline of its own. A stop that came
+// while the program was ending leaves the way to the end.
+void take_output_back() noexcept {
+  if (ending_now) return;
+  if (restore_fd >= 0) ::close(restore_fd);
+  restore_fd = -1;
+  output_released = 0;
+}
+
 // Writes without blocking until the deadline; what the terminal has not taken by then is dropped.
 void write_for_a_moment(const char* data, std::size_t size) noexcept {
   const int fd = restore_fd >= 0 ? restore_fd : STDOUT_FILENO;
@@ -341,7 +362,9 @@ void write_for_a_moment(const char* data, std::size_t size) noexcept {
 
 bool ending() noexcept { return ending_now != 0; }
 
-void write_while_ending(const char* bytes, std::size_t size) noexcept {
+bool stopping() noexcept { return stopping_now != 0; }
+
+void write_under_signal(const char* bytes, std::size_t size) noexcept {
   if (!output_released) {
     output_released = 1;
     release_output();

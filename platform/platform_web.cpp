@@ -158,6 +158,10 @@ Wait wait_for_input(int timeout_ms) {
   }
 }
 
+// Every read and wait of the page's terminal gives the page its turn, so a terminal that streams
+// costs no core here: the pause that paces such a stream elsewhere is not needed.
+void sleep_ms(int) {}
+
 void exit_now(int status) noexcept { _exit(status); }
 
 bool typed_text_shown() { return on_terminal() && dosnum_host_echoing() != 0; }
@@ -200,7 +204,10 @@ void end_by_interrupt() noexcept {
 
 bool ending() noexcept { return ending_now; }
 
-void write_while_ending(const char* bytes, std::size_t size) noexcept {
+// A tab has no job control: the program is never stopped.
+bool stopping() noexcept { return false; }
+
+void write_under_signal(const char* bytes, std::size_t size) noexcept {
   write_all(Stream::out, bytes, size);
 }
 

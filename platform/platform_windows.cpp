@@ -369,6 +369,8 @@ bool write_all(Stream s, const char* data, std::size_t size, int* error) noexcep
   ExitProcess(static_cast<UINT>(status));
 }
 
+void sleep_ms(int ms) { Sleep(static_cast<DWORD>(ms)); }
+
 /* ===== Reading: lines and keys from the console, bytes from files and pipes ===== */
 
 namespace {
@@ -596,8 +598,11 @@ void release_ends() { catching = false; }
 
 bool ending() noexcept { return ending_now; }
 
+// A console window is never stopped.
+bool stopping() noexcept { return false; }
+
 // A console takes what is written to it at once: no flow control to undo.
-void write_while_ending(const char* bytes, std::size_t size) noexcept {
+void write_under_signal(const char* bytes, std::size_t size) noexcept {
   write_all(Stream::out, bytes, size);
 }
 

@@ -39,13 +39,25 @@ class ReplyScanner {
   bool idle() const { return state_ == State::ground; }
   // While replies are awaited (queries are out), a lone ESC is held as long as a begun reply is,
   // since a reply may be split right after it. The device attributes' reply ends the wait.
-  void await_replies(bool on) { awaiting_ = on; }
+  void await_replies(bool on) {
+    awaiting_ = on;
+    late_ = false;
+  }
+  // The queries were given up on before the device attributes' reply came. Their replies may
+  // still come, late, but most likely the terminal answers nothing: a lone ESC is the Escape key
+  // after escape_ms again, unless it comes straight after a reply, as the rest of a late answer.
+  void give_up_replies() {
+    awaiting_ = false;
+    late_ = true;
+  }
   // How many primary device attributes replies have come, the last reply to every query.
   unsigned attributes_replies() const { return attributes_; }
 
   // The typed bytes since the last take, and the whole replies, each a control sequence.
   std::string take_keys();
   std::vector<std::string> take_replies();
+  // The typed bytes held until taken.
+  std::size_t keys_held() const { return keys_.size(); }
   // The bytes it holds, for the bound on its memory.
   std::size_t held_bytes() const { return keys_.size() + sequence_.size() + replies_bytes_; }
 
@@ -62,12 +74,14 @@ class ReplyScanner {
 
   bool utf8_;
   bool awaiting_ = false;
+  bool late_ = false;  // given up on, the device attributes' reply still to come
   State state_ = State::ground;
   std::string sequence_;  // the reply or character under way, up to max_sequence
   bool overflow_ = false;   // the reply under way is longer than that: dropped at its end
   std::size_t need_ = 0;    // the bytes of the character under way
   char kind_ = 0;           // the string sequence's letter: P, _ or ]
   long long started_ = 0, last_byte_ = 0;
+  long long reply_end_ = -(1LL << 40);  // when the last reply ended
   std::string keys_;
   std::vector<std::string> replies_;
   std::size_t replies_bytes_ = 0;
@@ -80,7 +94,9 @@ ReplyScanner& key_scanner();
 long long now_ms();
 // Waits up to wait_ms (negative: without end) for the terminal on standard input and feeds what
 // it sends, read in chunks of at most chunk bytes, to the scanner; a wait that ends with nothing
-// settles what is past its time. ended: the end of input, or the terminal is gone.
+// settles what is past its time. ended: the end of input, or the terminal is gone. A terminal
+// that sends without end, and no key (replies, or the rest of one given up on), is read with
+// pauses, in larger chunks: its stream waits in the system's queue meanwhile.
 enum class Fed { bytes, timeout, interrupted, ended };
 Fed feed_scanner(ReplyScanner& scanner, int wait_ms, std::size_t chunk);
 

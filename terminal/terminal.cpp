@@ -76,11 +76,11 @@ void release_terminal(const TerminalChange& change) {
 }
 
 void write_restore(const char* bytes, std::size_t size) noexcept {
-  if (platform::ending()) platform::write_while_ending(bytes, size);
+  if (restoring_for_signal()) platform::write_under_signal(bytes, size);
   else platform::write_all(platform::Stream::out, bytes, size);
 }
 
-bool ending_by_signal() noexcept { return platform::ending(); }
+bool restoring_for_signal() noexcept { return platform::ending() || platform::stopping(); }
 
 namespace detail {
 

@@ -30,13 +30,14 @@ void hold_terminal(const TerminalChange& change);
 // Undoes the change and lets it go, with signals held off meanwhile.
 void release_terminal(const TerminalChange& change);
 // Writes bytes that put the terminal back to standard output, from an undo (async-signal-safe).
-// While a signal ends the program, the terminal may have stopped reading (XOFF, a reader that
-// reads no more) with the rest of a picture still queued: then what is queued is thrown away,
-// output stopped by XOFF is started again, as a typed Ctrl-C does, and the bytes are written
-// without blocking, given up a moment after the signal, so that the program still ends at once.
+// While a signal ends or stops the program, the terminal may have stopped reading (XOFF, a reader
+// that reads no more) with the rest of a picture still queued: then what is queued is thrown
+// away, output stopped by XOFF is started again, as a typed Ctrl-C or Ctrl-Z does, and the bytes
+// are written without blocking, given up a moment after the signal, so that the program still
+// ends or stops at once.
 void write_restore(const char* bytes, std::size_t size) noexcept;
-// True while a signal is ending the program, in the undos it runs.
-bool ending_by_signal() noexcept;
+// True while a signal is ending or stopping the program, in the undos it runs.
+bool restoring_for_signal() noexcept;
 
 /* ===== The key wait's mode ===== */
 

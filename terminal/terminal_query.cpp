@@ -19,8 +19,8 @@ bool ask_terminal(std::string_view queries, int timeout_ms, std::vector<std::str
   scanner.take_replies();  // late replies to an earlier question
   const unsigned attributes = scanner.attributes_replies();
   const long long until = now_ms() + timeout_ms;
-  scanner.await_replies(true);
   if (!platform::write_all(platform::Stream::out, queries.data(), queries.size())) return false;
+  scanner.await_replies(true);
   while (scanner.attributes_replies() == attributes) {
     const long long now = now_ms();
     if (now >= until) break;
@@ -30,7 +30,9 @@ bool ask_terminal(std::string_view queries, int timeout_ms, std::vector<std::str
     if (feed_scanner(scanner, static_cast<int>(wait), 4096) == Fed::ended) break;
   }
   replies = scanner.take_replies();
-  return scanner.attributes_replies() != attributes;
+  if (scanner.attributes_replies() != attributes) return true;
+  scanner.give_up_replies();
+  return false;
 }
 
 }  // namespace detail

@@ -183,11 +183,13 @@ void ReplyScanner::finish_csi() {
   if (!overflow_ && sequence_[2] == '?' && final_byte == 'c') {
     ++attributes_;
     awaiting_ = false;
+    late_ = false;
   }
   finish_reply();
 }
 
 void ReplyScanner::finish_reply() {
+  reply_end_ = last_byte_;  // the time of the bytes being fed
   if (!overflow_ && replies_bytes_ + sequence_.size() <= max_replies) {
     replies_bytes_ += sequence_.size();
     replies_.push_back(std::move(sequence_));
@@ -207,7 +209,10 @@ long long ReplyScanner::deadline() const {
   switch (state_) {
     case State::ground: return -1;
     case State::character: return started_ + follow_ms;
-    case State::escape: return started_ + (awaiting_ ? reply_ms : escape_ms);
+    case State::escape: {
+      const bool reply_may_follow = awaiting_ || (late_ && started_ - reply_end_ <= follow_ms);
+      return started_ + (reply_may_follow ? reply_ms : escape_ms);
+    }
     case State::ss3: return started_ + escape_ms;
     case State::csi:
     case State::string:
@@ -260,18 +265,29 @@ long long now_ms() {
 }
 
 Fed feed_scanner(ReplyScanner& scanner, int wait_ms, std::size_t chunk) {
+  // A read that filled its chunk, or most of it, and brought no key: the terminal is streaming
+  // something that is no key, and the next read waits a moment and takes the whole buffer. (A
+  // terminal's queue hands out a byte less than a buffer of 4096 at a time.) Such a stream then
+  // costs one read of the buffer every pause, however long it goes on; once it stops, the queue
+  // it left is read in a few pauses, and a key is a key again.
+  constexpr int stream_pause_ms = 10;
+  static bool streaming = false;
   const platform::Wait ready = platform::wait_for_input(wait_ms);
   if (ready == platform::Wait::interrupted) return Fed::interrupted;
   if (ready == platform::Wait::timeout) {
+    streaming = false;
     scanner.expire(now_ms());
     return Fed::timeout;
   }
   char buf[4096];
   int error = 0;
-  const long n =
-      platform::read(platform::standard_input(), buf, std::min(chunk, sizeof buf), error);
+  const std::size_t asked = streaming ? sizeof buf : std::min(chunk, sizeof buf);
+  const long n = platform::read(platform::standard_input(), buf, asked, error);
   if (n <= 0) return Fed::ended;
+  const std::size_t keys = scanner.keys_held();
   scanner.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_ms());
+  streaming = static_cast<std::size_t>(n) > asked / 2 && scanner.keys_held() == keys;
+  if (streaming) platform::sleep_ms(stream_pause_ms);
   return Fed::bytes;
 }
 

@@ -45,7 +45,7 @@ void write_text(const char* s) noexcept { console::write_restore(s, std::strlen(
 // Both run in signal handlers too: write(2) and flags only.
 void leave_screen() noexcept {
   // A signal may have cut a picture short, its output thrown away: its string is ended first.
-  if (console::ending_by_signal()) write_text(sequences::string_end);
+  if (console::restoring_for_signal()) write_text(sequences::string_end);
   if (kitty_images) write_text(sequences::delete_kitty_images);
   write_text(sequences::reset_colours);
   write_text(sequences::show_cursor);

@@ -11,7 +11,9 @@ command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 # name: program, answers before the stop, the screen's last line where the program then waits
 # (grep -E), what is typed at the stop, then after fg: what is typed, the text the screen must then
 # show, the exit status; graph=1 where the stop comes while the graph is on the terminal's
-# alternate screen, which must be left for the shell and taken again after fg, the graph redrawn.
+# alternate screen, which must be left for the shell and taken again after fg, the graph redrawn;
+# blocked= where the program's output is blocked at the stop: by XOFF (Ctrl-S), or by a terminal
+# that reads nothing (the tmux server stopped) while the graph is drawn again and again.
 case $case_name in
   key_wait)       program=exprval  before='3\n' at='Нажмите любую клавишу$' partial='' \
                   after='x' shows='0\.280' status=0 ;;
@@ -19,6 +21,10 @@ case $case_name in
                   after='xx' shows='^x = 0\.500' status=0 ;;
   graph_wait)     program=tabgraph before='0\n1\n0.5\nx' at='^0\.00 ' partial='' \
                   after='x' shows='^x = 0\.500' status=0 graph=1 ;;
+  graph_xoff)     program=tabgraph before='0\n1\n0.5\nx' at='^0\.00 ' partial='' \
+                  after='x' shows='^x = 0\.500' status=0 graph=1 blocked=xoff ;;
+  graph_unread)   program=tabgraph before='0\n1\n0.5\nx' at='^0\.00 ' partial='' \
+                  after='x' shows='^x = 0\.500' status=0 graph=1 blocked=unread ;;
   question_int)   program=exprval  before='' at='вывести на экран *$' partial='1' \
                   after='0\nx' shows='^0\.2802816033$' status=0 ;;
   question_real)  program=polyval  before='3\n2\n' at='^X1=$' partial='-1,' \
@@ -32,8 +38,9 @@ esac
 work=$(mktemp -d)
 # A tmux server of its own, its socket in the folder: tmux leaves the file when the server ends.
 tmux_() { tmux -S "$work/tmux.socket" -f /dev/null "$@"; }
-program_pid= shell_pid=
+program_pid= shell_pid= server_pid=
 cleanup() {
+  [ -n "$server_pid" ] && kill -CONT "$server_pid" 2>/dev/null
   [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
   tmux_ kill-server 2>/dev/null
   for _ in $(seq 20); do [ -n "$shell_pid" ] && kill -0 "$shell_pid" 2>/dev/null || break; sleep 0.1; done
@@ -92,7 +99,26 @@ if [ "$case_name" != background ]; then
   sleep 0.3
   type_keys "$partial"
   sleep 0.3
-  tmux_ send-keys -t jobs C-z
+  if [ -z "${blocked:-}" ]; then
+    tmux_ send-keys -t jobs C-z
+  else
+    # The stop comes as a signal: a typed Ctrl-Z would start output stopped by XOFF again itself.
+    if [ "$blocked" = xoff ]; then
+      tmux_ send-keys -t jobs C-s
+      sleep 0.3
+    else
+      server_pid=$(tmux_ display-message -p '#{pid}')
+      kill -STOP "$server_pid"
+      # Each drawing some 7 KB: far more than the queue holds (some 64 KB).
+      for _ in $(seq 25); do kill -WINCH "$program_pid"; sleep 0.15; done
+    fi
+    kill -TSTP "$program_pid"
+    wait_state '^T' || { echo "the program did not stop with its output blocked (state $(state))"; failed=1; }
+    if [ -n "$server_pid" ]; then
+      kill -CONT "$server_pid"
+      server_pid=
+    fi
+  fi
   wait_for 'Stopped'
 fi
 wait_state '^T' || { echo "the program is not stopped (state $(state))"; failed=1; }

@@ -1,6 +1,6 @@
 // The terminal's replies told from keys, and what the probe reads from them, on arbitrary bytes in
 // arbitrary reads at arbitrary times. The input is a flags byte (bit 0: UTF-8 keys, bit 1: replies
-// awaited), then reads: a length byte, a gap byte (the time to the next read, in 8 ms, an odd one
+// awaited, bit 2: and then given up on, before the reads), then reads: a length byte, a gap byte (the time to the next read, in 8 ms, an odd one
 // with the scanner settling in between, as when nothing comes) and that many bytes.
 // Whatever comes: what the scanner holds stays within its bounds, every reply is one whole
 // control sequence, the same bytes give the same keys and replies however they are split, and
@@ -37,7 +37,7 @@ void check_bounds(const ReplyScanner& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const bool utf8 = data[0] & 1, awaiting = data[0] & 2;
+  const bool utf8 = data[0] & 1, awaiting = data[0] & 2, given_up = data[0] & 4;
   struct Read {
     std::string bytes;
     long long gap_ms;
@@ -56,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // As the key wait and the probe read: at their times, settling when nothing came.
   ReplyScanner timed(utf8);
   timed.await_replies(awaiting);
+  if (given_up) timed.give_up_replies();
   long long now = 0;
   std::vector<std::string> replies;
   std::string keys;
@@ -81,6 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReplyScanner split(utf8), at_once(utf8);
   split.await_replies(awaiting);
   at_once.await_replies(awaiting);
+  if (given_up) {
+    split.give_up_replies();
+    at_once.give_up_replies();
+  }
   std::string all;
   for (const Read& r : reads) {
     split.feed(r.bytes, 0);

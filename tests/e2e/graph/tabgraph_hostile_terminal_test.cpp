@@ -17,7 +17,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,17 +128,22 @@ class Hostile {
     return true;
   }
   void type(std::string_view bytes) { child_.type(bytes); }
-  // Writes the bytes into the terminal's input for ms, over and over, reading the output
-  // meanwhile; whatever the child does not take in time is not written.
+  // Writes the bytes into the terminal's input for ms, over and over, as fast as the child takes
+  // them, reading the output meanwhile; whatever the child does not take in time is not written.
   void stream(const std::string& unit, int ms) {
     std::string chunk;
     while (chunk.size() < 4096) chunk += unit;
     const int flags = fcntl(child_.master(), F_GETFL);
     fcntl(child_.master(), F_SETFL, flags | O_NONBLOCK);
     const auto until = clock_type::now() + std::chrono::milliseconds(ms);
+    std::size_t at = 0;  // where the chunk's next write starts
     while (clock_type::now() < until && !ended_) {
-      if (write(child_.master(), chunk.data(), chunk.size()) < 0) read_some(1);
-      else read_some(0);
+      pollfd p{child_.master(), POLLIN | POLLOUT, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      if (p.revents & POLLIN) read_some(0);
+      if (!(p.revents & POLLOUT)) continue;
+      const ssize_t n = write(child_.master(), chunk.data() + at, chunk.size() - at);
+      if (n > 0) at = (at + static_cast<std::size_t>(n)) % chunk.size();
     }
     fcntl(child_.master(), F_SETFL, flags);
   }
@@ -227,6 +236,41 @@ bool sanitized() {
 #endif
 #endif
   return false;
+}
+
+// The processor time, user and system, that the process has taken so far, in ms (-1 if unknown).
+long cpu_ms(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return -1;
+  // After the name: the state (field 3) ... utime (14) and stime (15), in clock ticks.
+  std::istringstream fields(stat.substr(name_end + 2));
+  std::string field;
+  long utime = -1, stime = -1;
+  for (int k = 3; k <= 15 && fields >> field; ++k) {
+    if (k == 14) utime = std::stol(field);
+    if (k == 15) stime = std::stol(field);
+  }
+  if (utime < 0 || stime < 0) return -1;
+  return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+// The program the reporter runs: its child (env runs the program in its own process).
+pid_t program_of(pid_t reporter) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream file(entry.path() / "stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos) continue;
+    std::istringstream fields(stat.substr(name_end + 2));
+    std::string state;
+    long parent = 0;
+    if (fields >> state >> parent && parent == reporter) return static_cast<pid_t>(std::stol(name));
+  }
+  return -1;
 }
 
 /* ===== Sizes past belief ===== */
@@ -338,6 +382,51 @@ TEST(TabgraphHostileTerminal, AStreamThatNeverEndsIsGivenUpOnTime) {
     std::printf("[ figure ] %s: the probe gave up after %ld ms\n", c.name, given_up_ms);
     EXPECT_GE(given_up_ms, 0) << "the probe did not give up while the stream went on";
     EXPECT_LT(given_up_ms, 2000) << "the probe's second was not kept";
+    EXPECT_EQ(h.output().find(main_screen, h.output().find(last_query)), std::string::npos)
+        << "the stream ended the graph";
+    h.type("k");
+    const Report r = h.finish();
+    expect_restored(h, r, 0);
+  }
+}
+
+// A terminal that streams without end costs the program little processor time, while the probe
+// waits and after it has given up; the graph still shows, and a key ends it once the stream stops.
+TEST(TabgraphHostileTerminal, AStreamThatNeverEndsCostsLittleProcessorTime) {
+  // Random bytes, none of them a control that would end the string or that the terminal itself
+  // takes (Ctrl-C, XOFF...).
+  std::mt19937 random(23);
+  std::string noise;
+  while (noise.size() < 4096) noise += static_cast<char>(0x20 + random() % 0xE0);
+  struct Case {
+    const char* name;
+    std::string head, unit;
+  };
+  const Case cases[] = {
+      {"a control sequence with parameters without end", "\x1b[?", "1;"},
+      {"a string of random bytes without end", "\x1bP", noise},
+      {"size replies without end, never the last", "", "\x1b[4;480;640t"},
+  };
+  constexpr int stream_ms = 6000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hostile h({});
+    ASSERT_TRUE(h.start_graph()) << "no probe";
+    const pid_t program = program_of(h.child().pid());
+    ASSERT_GT(program, 0) << "the program's process not found";
+    const long cpu_before = cpu_ms(program);
+    ASSERT_GE(cpu_before, 0);
+    const auto start = clock_type::now();
+    h.type(c.head);
+    h.stream(c.unit, stream_ms);
+    const long wall = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - start).count();
+    const long cpu = cpu_ms(program) - cpu_before;
+    std::printf("[ figure ] %s: %ld ms of processor time in a stream of %ld ms (%.1f%%)\n", c.name, cpu, wall,
+                100.0 * static_cast<double>(cpu) / static_cast<double>(wall));
+    // A quarter of a core at most, however long the stream goes on.
+    EXPECT_LT(cpu, wall / 4) << "the stream cost the program " << cpu << " ms in " << wall << " ms";
+    h.pump(1000);  // the stream's rest is read and dropped once the terminal is quiet
+    EXPECT_TRUE(h.screen().alternate_screen() && h.shows("-0.50")) << "no graph:\n" << h.screen_text();
     EXPECT_EQ(h.output().find(main_screen, h.output().find(last_query)), std::string::npos)
         << "the stream ended the graph";
     h.type("k");

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -309,6 +310,27 @@ TEST(TerminalProbe, AReplyThatComesLateIsNoKey) {
   EXPECT_NE(out.find("waited"), std::string::npos) << out;
   EXPECT_NE(out.find("left=0"), std::string::npos) << out;
   EXPECT_EQ(out.find("62;4"), std::string::npos) << out;
+  child.wait_status();
+  EXPECT_TRUE(child.settings_as_before());
+}
+
+// A terminal that answered nothing: the Escape key, typed as the key, ends the wait as any key
+// does, not a second later, as a reply that began with ESC would be waited for.
+TEST(TerminalProbe, TheEscapeKeyAfterASilentProbeEndsTheWait) {
+  PtyChild child(probe_and_wait);
+  child.read_until("\x1b[c");
+  std::string out = child.read_until("\n", 3000);  // the probe gives up after a second
+  ASSERT_NE(out.find("method=symbols"), std::string::npos) << out;
+  usleep(100000);  // the key wait has begun
+  child.type("\x1b");
+  const auto typed = std::chrono::steady_clock::now();
+  out = child.read_until("waited", 700);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - typed);
+  EXPECT_NE(out.find("waited"), std::string::npos) << "the Escape key was held as a reply's start";
+  std::printf("[ figure ] the Escape key ended the wait after %d ms\n", static_cast<int>(ms.count()));
+  out += child.read_until("left=", 3000);
+  out += child.read_until("\n", 1000);
+  EXPECT_NE(out.find("left=0"), std::string::npos) << out;
   child.wait_status();
   EXPECT_TRUE(child.settings_as_before());
 }

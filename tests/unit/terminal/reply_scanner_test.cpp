@@ -116,6 +116,58 @@ TEST(ReplyScanner, ALoneEscapeIsAKeyOnlyWhenNoReplyCanFollow) {
   EXPECT_EQ(s.take_keys(), "\x1b[1;2R");
 }
 
+// Queries given up on without the device attributes' reply: the terminal most likely answers
+// nothing, and a lone ESC is the Escape key as soon as no reply is awaited; only one that comes
+// straight after a late reply is held, as that answer's next reply may be split right after it.
+TEST(ReplyScanner, AfterTheQueriesAreGivenUpALoneEscapeIsHeldOnlyStraightAfterAReply) {
+  const std::string xtversion = "\x1bP>|XTerm(379)\x1b\\";
+  struct Case {
+    const char* name;
+    std::string before;  // what came before the ESC
+    int gap_ms;          // how long before it
+    bool held;           // the ESC held as a reply's start
+  };
+  const Case cases[] = {
+      {"nothing came before", "", 0, false},
+      {"a late reply in the same read", xtversion, 0, true},
+      {"a late reply just before", xtversion, ReplyScanner::follow_ms, true},
+      {"a late reply long before", xtversion, 500, false},
+      {"the late device attributes' reply in the same read", "\x1b[?62;4c", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReplyScanner s(true);
+    s.await_replies(true);
+    s.give_up_replies();
+    long long now = 2000;
+    s.feed(c.before, now);
+    now += c.gap_ms;
+    s.feed("\x1b", now);
+    s.expire(now + ReplyScanner::escape_ms);
+    EXPECT_EQ(s.take_keys(), c.held ? "" : "\x1b");
+    EXPECT_EQ(s.idle(), !c.held);
+    // The rest of the reply that the ESC began.
+    s.feed("[?64;4c", now + ReplyScanner::escape_ms + 10);
+    const std::vector<std::string> replies = s.take_replies();
+    if (c.held) {
+      EXPECT_EQ(s.take_keys(), "");
+      ASSERT_FALSE(replies.empty());
+      EXPECT_EQ(replies.back(), "\x1b[?64;4c");
+    } else {
+      EXPECT_EQ(s.take_keys(), "[?64;4c");
+    }
+  }
+  // Asked again: while the new queries are out, a lone ESC is held again.
+  ReplyScanner s(true);
+  s.await_replies(true);
+  s.give_up_replies();
+  s.await_replies(true);
+  s.feed("\x1b", 0);
+  s.expire(ReplyScanner::escape_ms);
+  EXPECT_EQ(s.take_keys(), "");
+  EXPECT_FALSE(s.idle());
+}
+
 TEST(ReplyScanner, WhatItHoldsStaysBoundedAgainstATerminalThatGoesOn) {
   struct Case {
     const char* name;
