@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries the browser's programs link into PREFIX: zlib and libpng from Debian's
-# source packages (zlib, libpng1.6), compiled with Emscripten's emcc. Emscripten's own ports of
-# them would be downloaded; these come through apt with the system's own sources, their "deb"
-# entries read as "deb-src", and lists of its own under PREFIX: the system's lists are left as
-# they are. apt checks the files against the signed index, and dpkg-source -x checks them against
-# the .dsc. Nothing of either is kept in the repository. A second run with both in place does
-# nothing.
+# source packages (zlib, libpng1.6; fetched by debian_sources.sh), compiled with Emscripten's
+# emcc. Emscripten's own ports of them would be downloaded. Nothing of either is kept in the
+# repository. A second run with both in place does nothing.
 #   web_libs.sh PREFIX
 set -euo pipefail
 prefix=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -19,19 +16,6 @@ fi
 
 work=$prefix/src
 rm -rf "$work"
-mkdir -p "$work/lists/partial" "$work/parts"
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  case $f in
-    *.sources) sed 's/^Types: deb$/Types: deb-src/' "$f" > "$work/parts/$(basename "$f")" ;;
-    *) sed -n 's/^deb /deb-src /p' "$f" > "$work/parts/$(basename "$f" .list).list" ;;
-  esac
-done
-apt_opts=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/parts"
-          -o Dir::State::Lists="$work/lists")
-# apt's download user cannot write into root's folders; the files are checked all the same.
-[ "$(id -u)" = 0 ] && apt_opts+=(-o APT::Sandbox::User=root)
-
 # The versions the system's own libraries are built from (a mirror may lack a newer source), or
 # the newest where they are not installed.
 wanted=()
@@ -39,15 +23,7 @@ for pair in zlib:zlib1g libpng1.6:libpng16-16; do
   version=$(dpkg-query -W -f '${source:Version}' "${pair#*:}" 2>/dev/null || true)
   wanted+=("${pair%%:*}${version:+=$version}")
 done
-echo "Fetching the sources of ${wanted[*]} (apt-get source)"
-(cd "$work" && apt-get "${apt_opts[@]}" update -qq >"$work/apt.log" 2>&1 &&
-  apt-get "${apt_opts[@]}" source --download-only "${wanted[@]}" >>"$work/apt.log" 2>&1) ||
-  { tail -n 20 "$work/apt.log" >&2; echo "web_libs: could not fetch the sources" >&2; exit 1; }
-for pkg in zlib libpng1.6; do
-  dsc=$(ls "$work"/${pkg}_*.dsc)
-  (cd "$work" && dpkg-source -x "$dsc" "$pkg" >>"$work/dpkg-source.log" 2>&1) ||
-    { cat "$work/dpkg-source.log" >&2; echo "web_libs: $dsc does not unpack" >&2; exit 1; }
-done
+"$(dirname "$0")/debian_sources.sh" "$work" "${wanted[@]}"
 
 # Small code first: the whole site must stay small.
 cflags="-Oz"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Fetches Debian source packages and unpacks each into WORK/<package>, for the libraries that the
+# Windows and the browser builds compile themselves. They come through apt with the system's own
+# sources, their "deb" entries read as "deb-src", and lists of its own under WORK: the system's
+# lists are left as they are. apt checks the files against the signed index, and dpkg-source -x
+# checks them against the .dsc.
+#   debian_sources.sh WORK PACKAGE[=VERSION]...
+set -euo pipefail
+work=$1
+shift
+mkdir -p "$work/lists/partial" "$work/parts"
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+  [ -f "$f" ] || continue
+  case $f in
+    *.sources) sed 's/^Types: deb$/Types: deb-src/' "$f" > "$work/parts/$(basename "$f")" ;;
+    *) sed -n 's/^deb /deb-src /p' "$f" > "$work/parts/$(basename "$f" .list).list" ;;
+  esac
+done
+apt_opts=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/parts"
+          -o Dir::State::Lists="$work/lists")
+# apt's download user cannot write into root's folders; the files are checked all the same.
+[ "$(id -u)" = 0 ] && apt_opts+=(-o APT::Sandbox::User=root)
+
+echo "Fetching the sources of $* (apt-get source)"
+(cd "$work" && apt-get "${apt_opts[@]}" update -qq >"$work/apt.log" 2>&1 &&
+  apt-get "${apt_opts[@]}" source --download-only "$@" >>"$work/apt.log" 2>&1) ||
+  { tail -n 20 "$work/apt.log" >&2; echo "debian_sources: could not fetch $*" >&2; exit 1; }
+for wanted in "$@"; do
+  package=${wanted%%=*}
+  dsc=$(ls "$work"/"${package}"_*.dsc)
+  (cd "$work" && dpkg-source -x "$dsc" "$package" >>"$work/dpkg-source.log" 2>&1) ||
+    { cat "$work/dpkg-source.log" >&2; echo "debian_sources: $dsc does not unpack" >&2; exit 1; }
+done
