@@ -81,7 +81,7 @@ kill "${pids[-1]}" 2>/dev/null || true
 # The text of the graph at 80 x 24: ours from a tmux pane (no colours), gnuplot's dumb terminal
 # with the same function, samples and axes.
 text_of() {  # text_of FILE ENV...
-  local file=$1 sock="dosnum_text_$$"
+  local file=$1 sock="dosnum_text_$$_$(basename "$1" .txt)"
   shift
   tmux -L "$sock" -f "$work/tmux.conf" new-session -d -x 80 -y 24 \
     "env -u DISPLAY TABGRAPH_OUTPUT=symbols $* '$tabgraph'; sleep 30"
