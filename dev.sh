@@ -5,6 +5,7 @@
 #   ./dev.sh fuzz [seconds]       (each fuzz target for that long, 30 s when not given)
 #   ./dev.sh bench                (and the Windows programs under wine where build-windows is)
 #   ./dev.sh bench-windows        (the Windows programs under wine alone)
+#   ./dev.sh bench-web            (the browser site in headless chromium: bench/web.sh)
 #   ./dev.sh package              (the Debian package in dist/, checked with lintian)
 #   ./dev.sh windows              (the 64-bit Windows programs, dist/dosnum-<version>-win64.zip)
 #   ./dev.sh test-windows         (windows, then the Windows programs' tests under wine)
@@ -27,6 +28,11 @@ fuzz_packages=(clang libclang-rt-14-dev)
 # package, zip, and wine64 to run the programs.
 windows_packages=(cmake make hershey-fonts-data mingw-w64 libz-mingw-w64-dev dpkg-dev zip)
 wine_packages=(wine wine64)
+# bench-web adds these: Emscripten, cmake, make and dpkg-source (libpng's and zlib's source
+# packages) for the programs, chromium to run the page, zip for the site's zip. node and npm are installed only where their commands are missing: a nodejs package from
+# elsewhere may bring npm with it, and Debian's npm would replace it.
+web_packages=(emscripten cmake make dpkg-dev chromium zip)
+
 # package adds these, and then the build dependencies that debian/control names.
 package_packages=(dpkg-dev debhelper lintian devscripts)
 
@@ -115,6 +121,15 @@ case "${1:-run}" in
     build build -DDOSNUM_BENCH=ON
     bench/wine.sh
     ;;
+  bench-web)
+    install_missing "${web_packages[@]}"
+    command -v node >/dev/null || install_missing nodejs
+    command -v npm >/dev/null || install_missing npm
+    NODE_PATH=${NODE_PATH:-/usr/share/nodejs} packaging/build_web.sh build-web build-web/site-modules
+    # The site in build-web/site too, to open by hand; the bench writes its own with the zip.
+    web/assemble.sh build-web/site-modules build-web/site
+    bench/web.sh build-web/site-modules
+    ;;
   windows)
     install_missing "${windows_packages[@]}" "${wine_packages[@]}"
     packaging/build_win64.sh
@@ -133,7 +148,7 @@ case "${1:-run}" in
     packaging/build_deb.sh
     ;;
   *)
-    echo "usage: ./dev.sh run [$(IFS='|'; echo "${programs[*]}")] | test | fuzz [seconds] | bench | package | windows | test-windows | bench-windows" >&2
+    echo "usage: ./dev.sh run [$(IFS='|'; echo "${programs[*]}")] | test | fuzz [seconds] | bench | package | windows | test-windows | bench-windows | bench-web" >&2
     exit 2
     ;;
 esac
