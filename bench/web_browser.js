@@ -370,13 +370,16 @@ async function main() {
     }
     console.log(`2. The first prompt: from the navigation's start to the frame that draws the first question;`);
     console.log(`   median of ${PROMPT_RUNS} runs, program and floor alternating (goal: 500 ms)`);
-    console.log(`  ${pad('program', 10)} ${lpad('first visit', 12)} ${lpad('floor', 9)} ${lpad('ratio', 6)}  ${lpad('again', 9)} ${lpad('floor', 9)} ${lpad('ratio', 6)}  ${lpad('DOM ready', 9)} ${lpad('script in', 9)}`);
+    console.log(`  ${pad('program', 10)} ${lpad('first visit', 12)} ${lpad('floor', 9)} ${lpad('ratio', 6)}  ${lpad('again', 9)} ${lpad('floor', 9)} ${lpad('ratio', 6)}  ${lpad('DOM ready', 9)} ${lpad('script in', 9)}  ${lpad('slowest', 9)}`);
     figures.prompt = {};
     for (const p of PROGRAMS) {
       const m = Object.fromEntries(Object.entries(t[p]).map(([k, v]) => [k, median(v)]));
+      m.slowest = Math.max(...t[p].first);
       figures.prompt[p] = { question: first[p].question, ...m };
-      console.log(`  ${pad(p, 10)} ${lpad(ms(m.first), 12)} ${lpad(ms(m.floorFirst), 9)} ${lpad(ratio(m.first, m.floorFirst), 6)}  ${lpad(ms(m.again), 9)} ${lpad(ms(m.floorAgain), 9)} ${lpad(ratio(m.again, m.floorAgain), 6)}  ${lpad(ms(m.dom), 9)} ${lpad(ms(m.script), 9)}`);
+      console.log(`  ${pad(p, 10)} ${lpad(ms(m.first), 12)} ${lpad(ms(m.floorFirst), 9)} ${lpad(ratio(m.first, m.floorFirst), 6)}  ${lpad(ms(m.again), 9)} ${lpad(ms(m.floorAgain), 9)} ${lpad(ratio(m.again, m.floorAgain), 6)}  ${lpad(ms(m.dom), 9)} ${lpad(ms(m.script), 9)}  ${lpad(ms(m.slowest), 9)}`);
     }
+    console.log('  (DOM ready and script in: the first visit\'s DOMContentLoaded and the program script\'s arrival;');
+    console.log('   slowest: the slowest first visit of the program)');
     console.log('');
 
     // 3. and 4. The table and the graph, in one page of the default context.
