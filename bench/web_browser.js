@@ -270,9 +270,11 @@ async function tabgraphRun(page, answers, last) {
     const after = w.enterIndex;
     let lastChunk = w.chunks.length - 1;
     if (lastLine) while (lastChunk >= after && !find(w.chunks[lastChunk])) lastChunk--;
+    if (lastChunk < after) return null;
     const bytes = w.chunks.slice(after, lastChunk + 1).reduce((s, c) => s + c.length, 0);
     return { time: w.done[lastChunk] - w.enterAt, written: w.calls[lastChunk] - w.enterAt, before: after, upTo: lastChunk, chunks: lastChunk + 1 - after, bytes };
   }, last);
+  if (!table) throw new Error(`tabgraph wrote no "${last}" after the last Enter`);
   trace('table done');
   await page.keyboard.press('k');
   await waitState(page, 'window');
@@ -409,6 +411,7 @@ async function main() {
       for (const c of bytes) n += (dec.decode(c).match(/^x = /mg) || []).length;
       return n;
     });
+    if (lines !== TABLE_LINES) throw new Error(`tabgraph wrote ${lines} lines of its table, not ${TABLE_LINES}`);
     const small = { graph: [], drawn: [], ref: [] };
     for (let k = 0; k < GRAPH_RUNS; k++) {
       const run = await tabgraphRun(page, SMALL_ANSWERS, null);
