@@ -6,6 +6,7 @@
 #   ./dev.sh fuzz [seconds]       (each fuzz target for that long, 30 s when not given)
 #   ./dev.sh bench                (and the Windows programs under wine where build-windows is)
 #   ./dev.sh bench-windows        (the Windows programs under wine alone)
+#   ./dev.sh bench-web            (the browser site in headless chromium: bench/web.sh)
 #   ./dev.sh package              (the Debian package in dist/, checked with lintian)
 #   ./dev.sh windows              (the 64-bit Windows programs, dist/dosnum-<version>-win64.zip)
 #   ./dev.sh test-windows         (windows, then the Windows programs' tests under wine)
@@ -32,7 +33,7 @@ wine_packages=(wine wine64)
 # The browser's programs: Debian's Emscripten (and dpkg-source for zlib's and libpng's source
 # packages), node with its npm for xterm.js and the tests' puppeteer-core, zip; Chromium for the
 # page's tests.
-web_packages=(emscripten nodejs dpkg-dev zip)
+web_packages=(emscripten nodejs cmake make dpkg-dev zip)
 web_test_packages=(chromium)
 # package adds these, and then the build dependencies that debian/control names.
 package_packages=(dpkg-dev debhelper lintian devscripts)
@@ -51,6 +52,12 @@ install_missing() {
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
     "${missing[@]}" >/dev/null
+}
+
+# npm where node came without it (Debian's nodejs; another nodejs package may bring its own npm,
+# which Debian's npm would replace).
+install_npm() {
+  command -v npm >/dev/null || install_missing npm
 }
 
 # Installs debian/control's build dependencies where any is missing.
@@ -110,6 +117,7 @@ case "${1:-run}" in
     # their imports, the zip, and the end-to-end cases under wine.
     install_missing "${packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}" \
       "${web_packages[@]}" "${web_test_packages[@]}"
+    install_npm
     web_site
     build build-sanitize -DDOSNUM_WERROR=ON -DDOSNUM_SANITIZE=ON
     ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -E '^memcheck\.'
@@ -139,6 +147,12 @@ case "${1:-run}" in
     build build -DDOSNUM_BENCH=ON
     bench/wine.sh
     ;;
+  bench-web)
+    install_missing "${web_packages[@]}" "${web_test_packages[@]}"
+    install_npm
+    web_site
+    bench/web.sh build-web/site-modules
+    ;;
   windows)
     install_missing "${windows_packages[@]}" "${wine_packages[@]}"
     packaging/build_win64.sh
@@ -153,6 +167,7 @@ case "${1:-run}" in
     ;;
   web)
     install_missing "${web_packages[@]}"
+    install_npm
     web_site
     ;;
   package)
@@ -161,7 +176,7 @@ case "${1:-run}" in
     packaging/build_deb.sh
     ;;
   *)
-    echo "usage: ./dev.sh run [$(IFS='|'; echo "${programs[*]}")] | test | fuzz [seconds] | bench | package | windows | test-windows | bench-windows | web" >&2
+    echo "usage: ./dev.sh run [$(IFS='|'; echo "${programs[*]}")] | test | fuzz [seconds] | bench | package | windows | test-windows | bench-windows | web | bench-web" >&2
     exit 2
     ;;
 esac

@@ -3,21 +3,45 @@
 # its own: in a window, in xterm as a VT340 (sixel), in tmux inside xterm at 80 x 24 (symbols),
 # and in the Linux console's character set (TERM=linux, 80 x 25); then the same graph's text at
 # 80 x 24, ours (braille and ASCII, from tmux) and gnuplot's dumb terminal's, for
-# docs/graph-in-text.md; and the Windows program's window under wine, where the Windows build and
-# wine are there.
-#   docs/screenshots.sh [BUILD [WINDOWS_BUILD]]
-# BUILD defaults to build, WINDOWS_BUILD to build-windows (./dev.sh windows); the images go to
+# docs/graph-in-text.md; the Windows program's window under wine, where the Windows build and
+# wine are there; and the browser page in headless chromium (docs/web_screenshots.js: polyval
+# mid-dialogue with the files panel, tabgraph's graph window over the page), where the programs'
+# modules are there.
+#   docs/screenshots.sh [--web-only] [BUILD [WINDOWS_BUILD]]
+# BUILD defaults to build, WINDOWS_BUILD to build-windows (./dev.sh windows); the browser's
+# modules are taken from WEB_MODULES, build-web/site-modules by default (packaging/build_web.sh).
+# --web-only takes the browser page's screenshots alone, without Xvfb. The images go to
 # docs/images/. wine runs in WINEPREFIX when it is set, else in a prefix made for the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-tabgraph=$(cd "${1:-$root/build}" && pwd)/tabgraph/tabgraph
-tabgraph_exe=${2:-$root/build-windows}/tabgraph/tabgraph.exe
-wine=/usr/lib/wine/wine64
+web_only=
+if [ "${1:-}" = --web-only ]; then
+  web_only=1
+  shift
+fi
+web_modules=${WEB_MODULES:-$root/build-web/site-modules}
 out=$root/docs/images
 work=$(mktemp -d)
 pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"; }
 trap cleanup EXIT
+
+# The browser page: the site written from the modules into the work folder, opened from there.
+web_shots() {
+  "$root/web/assemble.sh" "$web_modules" "$work/site"
+  node "$root/docs/web_screenshots.js" "$work/site" "$out"
+}
+if [ -n "$web_only" ]; then
+  [ -f "$web_modules/tabgraph.js" ] ||
+    { echo "no $web_modules/tabgraph.js: packaging/build_web.sh build-web build-web/site-modules" >&2; exit 1; }
+  web_shots
+  echo "screenshots in $out"
+  exit 0
+fi
+
+tabgraph=$(cd "${1:-$root/build}" && pwd)/tabgraph/tabgraph
+tabgraph_exe=${2:-$root/build-windows}/tabgraph/tabgraph.exe
+wine=/usr/lib/wine/wine64
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
 while [ ! -s "$work/display" ]; do sleep 0.05; done
@@ -132,5 +156,10 @@ if [ -f "$tabgraph_exe" ] && [ -x "$wine" ]; then
   [ -z "$own_prefix" ] || "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
 else
   echo "no Windows window: $tabgraph_exe or $wine is missing (./dev.sh windows)"
+fi
+if [ -f "$web_modules/tabgraph.js" ]; then
+  web_shots
+else
+  echo "no browser page: $web_modules/tabgraph.js is missing (packaging/build_web.sh)"
 fi
 echo "screenshots in $out"

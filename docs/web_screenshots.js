@@ -1,0 +1,110 @@
+// The README's screenshots of the browser page, taken in Debian's chromium, headless, with the
+// site opened from disk: polyval mid-dialogue with the files panel below it (web-page.png, the
+// whole page), and tabgraph's graph in its window over the page (web-graph.png, the window's
+// view).
+//   node docs/web_screenshots.js SITE OUT_DIR
+'use strict';
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const [site, out] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!site || !out) {
+  console.error('usage: node docs/web_screenshots.js SITE OUT_DIR');
+  process.exit(2);
+}
+const TOP = path.resolve(__dirname, '..');
+const puppeteer = require(path.join(TOP, 'web', 'node_modules', 'puppeteer-core'));
+const WAIT_MS = 60000;
+
+// What the running program waits for: 'line', 'key', 'window', 'ended' or 'busy'.
+function state() {
+  const s = window.dosnumPage.session();
+  if (!s) return 'busy';
+  if (s.ended) return 'ended';
+  if (window.dosnumPage.graph.waiting) return 'window';
+  const l = s.ldisc;
+  if (l.pendingRead || l.pendingWait) return l.echoing() ? 'line' : 'key';
+  return 'busy';
+}
+
+const waitState = (page, wanted) =>
+  page.waitForFunction(`(${state})() === ${JSON.stringify(wanted)}`, { polling: 50, timeout: WAIT_MS });
+
+async function answer(page, answers) {
+  for (const a of answers) {
+    await waitState(page, 'line');
+    await page.keyboard.type(a);
+    await page.keyboard.press('Enter');
+  }
+}
+
+// Until the terminal has drawn what it was given and the page has had a few frames to settle.
+async function settle(page) {
+  await page.evaluate(() => new Promise((resolve) => window.dosnumPage.term.write('', resolve)));
+  await page.evaluate(() => new Promise((resolve) => {
+    let n = 0;
+    const frame = () => (++n < 10 ? requestAnimationFrame(frame) : resolve());
+    requestAnimationFrame(frame);
+  }));
+}
+
+async function main() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dosnum-shots-chromium-'));
+  const args = [
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', '--disable-gpu', '--disable-default-apps', '--no-default-browser-check',
+    '--lang=en-US', '--hide-scrollbars', '--window-size=1100,820',
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile, args,
+    defaultViewport: { width: 1100, height: 820, deviceScaleFactor: 1 },
+  });
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (err) => errors.push(String(err)));
+    await page.goto('file://' + path.join(site, 'index.html'));
+    await page.waitForSelector('#file-list li a.file-link');
+
+    // polyval, picked from the list: the decimals, the keyboard, the first point; it asks for
+    // the second.
+    await page.click('#program-polyval');
+    await page.waitForSelector('.xterm-helper-textarea');
+    await page.focus('.xterm-helper-textarea');
+    await answer(page, ['3', '2', '1']);
+    await waitState(page, 'line');
+    await settle(page);
+    await page.screenshot({ path: path.join(out, 'web-page.png'), fullPage: true });
+    await ctrlC(page);
+
+    // tabgraph: the symmetric case's answers, then the key for the graph.
+    await page.click('#program-tabgraph');
+    await page.focus('.xterm-helper-textarea');
+    await answer(page, ['-1', '1', '0.5']);
+    await waitState(page, 'key');
+    await page.keyboard.press('k');
+    await waitState(page, 'window');
+    await settle(page);
+    await page.screenshot({ path: path.join(out, 'web-graph.png') });
+    await page.keyboard.press('k');
+    await waitState(page, 'ended');
+    if (errors.length) throw new Error('the page reported errors: ' + errors.join('; '));
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function ctrlC(page) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press('c');
+  await page.keyboard.up('Control');
+  await waitState(page, 'ended');
+}
+
+main().catch((err) => {
+  console.error('docs/web_screenshots.js:', err && err.stack ? err.stack : err);
+  process.exit(1);
+});
