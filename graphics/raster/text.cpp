@@ -131,7 +131,9 @@ void draw_text(Canvas& canvas, Point top_left, std::string_view text, Color colo
         // Wholly on the canvas, as labels mostly are: no pixel needs a check.
         Color* const origin = canvas.row(static_cast<int>(cy)) + cx;
         const Color ink = color & 15;
-        for (const Stamp::Pixel& p : stamp.pixels) origin[p.dy * canvas.width() + p.dx] = ink;
+        const int stride = canvas.width();
+        const Stamp::Pixel* const end = stamp.pixels.data() + stamp.pixels.size();
+        for (const Stamp::Pixel* p = stamp.pixels.data(); p != end; ++p) origin[p->dy * stride + p->dx] = ink;
       } else {
         for (const Stamp::Pixel& p : stamp.pixels) plot(cx + p.dx, cy + p.dy);
       }
