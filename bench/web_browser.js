@@ -139,16 +139,8 @@ function recorder() {
   }, true);
 }
 
-// What the program waits for: 'line', 'key', 'ended' or 'busy'.
-function state() {
-  const s = window.dosnumPage.session();
-  if (!s) return 'busy';
-  if (s.ended) return 'ended';
-  if (window.dosnumPage.graph.waiting) return 'window';
-  const l = s.ldisc;
-  if (l.pendingRead || l.pendingWait) return l.echoing() ? 'line' : 'key';
-  return 'busy';
-}
+// What the running program waits for (harness.js says what it can be).
+const state = require(path.join(TOP, 'tests', 'web', 'browser', 'harness.js')).programState;
 
 async function waitState(page, wanted) {
   await page.waitForFunction(`(${state})() === ${JSON.stringify(wanted)}`, { polling: 100, timeout: WAIT_MS });

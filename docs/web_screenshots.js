@@ -17,16 +17,8 @@ const TOP = path.resolve(__dirname, '..');
 const puppeteer = require(path.join(TOP, 'web', 'node_modules', 'puppeteer-core'));
 const WAIT_MS = 60000;
 
-// What the running program waits for: 'line', 'key', 'window', 'ended' or 'busy'.
-function state() {
-  const s = window.dosnumPage.session();
-  if (!s) return 'busy';
-  if (s.ended) return 'ended';
-  if (window.dosnumPage.graph.waiting) return 'window';
-  const l = s.ldisc;
-  if (l.pendingRead || l.pendingWait) return l.echoing() ? 'line' : 'key';
-  return 'busy';
-}
+// What the running program waits for (harness.js says what it can be).
+const state = require(path.join(TOP, 'tests', 'web', 'browser', 'harness.js')).programState;
 
 const waitState = (page, wanted) =>
   page.waitForFunction(`(${state})() === ${JSON.stringify(wanted)}`, { polling: 50, timeout: WAIT_MS });

@@ -17,6 +17,18 @@ const WAIT_MS = 60000;
 
 const made = [];
 
+// What the running program waits for, read in the page: 'line', 'key', 'window', 'ended' or
+// 'busy'. Passed to page.evaluate or waitForFunction as it is.
+function programState() {
+  const s = window.dosnumPage.session();
+  if (!s) return 'busy';
+  if (s.ended) return 'ended';
+  if (window.dosnumPage.graph.waiting) return 'window';
+  const l = s.ldisc;
+  if (l.pendingRead || l.pendingWait) return l.echoing() ? 'line' : 'key';
+  return 'busy';
+}
+
 function tempDir(prefix) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
   made.push(dir);
@@ -230,7 +242,7 @@ function realModulesDir() {
 }
 
 module.exports = {
-  TOP, WEB, PROGRAMS, tempDir, cleanup, fakeModules, assemble, serve, launch, newPage, screenText,
+  programState, TOP, WEB, PROGRAMS, tempDir, cleanup, fakeModules, assemble, serve, launch, newPage, screenText,
   bufferText, waitScreen, waitCount, waitPrompts, waitKeyMode, waitFor, focusTerminal, ctrl, command, fileList,
   outsideSite, realModulesDir,
 };
