@@ -13,8 +13,11 @@ namespace {
 
 __extension__ using Wide = __int128;  // products of two coordinates with room to spare
 
+// The floor of the square root, exact: the double's root is within one of it, and the steps
+// after it settle the rest. (Through double, not long double, which the browser's build has only
+// in software.)
 long long isqrt(long long n) {
-  long long r = static_cast<long long>(std::sqrt(static_cast<long double>(n)));
+  long long r = static_cast<long long>(std::sqrt(static_cast<double>(n)));
   while (r > 0 && r * r > n) --r;
   while ((r + 1) * (r + 1) <= n) ++r;
   return r;
