@@ -4,6 +4,7 @@
 // the x87 build's.
 #pragma once
 
+#include <bit>
 #include <concepts>
 #include <cstdint>
 #include <type_traits>
@@ -40,10 +41,36 @@ void set_trap_handler(TrapHandler handler);
 class Extended {
  public:
   constexpr Extended() = default;  // +0
-  Extended(float f);               // fld m32
-  Extended(double d);              // fld m64
+  // fld m32 and fld m64. A zero or a normal value raises no flag and is converted here; a
+  // denormal, an infinity or a NaN goes to load.
+  Extended(float f) {
+    const std::uint32_t b = __builtin_bit_cast(std::uint32_t, f);
+    const std::uint32_t e = (b >> 23) & 0xff;
+    const std::uint16_t sign = static_cast<std::uint16_t>((b >> 31) << 15);
+    if (e - 1 < 0xfe) {
+      se_ = static_cast<std::uint16_t>(sign | (e - 127 + bias));
+      sig_ = top | std::uint64_t{b & 0x7fffff} << 40;
+    } else if ((b << 1) == 0) {
+      se_ = sign;
+    } else {
+      *this = load(f);
+    }
+  }
+  Extended(double d) {
+    const std::uint64_t b = __builtin_bit_cast(std::uint64_t, d);
+    const std::uint32_t e = static_cast<std::uint32_t>(b >> 52) & 0x7ff;
+    const std::uint16_t sign = static_cast<std::uint16_t>((b >> 63) << 15);
+    if (e - 1 < 0x7fe) {
+      se_ = static_cast<std::uint16_t>(sign | (e - 1023 + bias));
+      sig_ = top | (b & 0xfffffffffffff) << 11;
+    } else if ((b << 1) == 0) {
+      se_ = sign;
+    } else {
+      *this = load(d);
+    }
+  }
   template <std::integral I>
-  Extended(I i) {                  // fild: exact
+  constexpr Extended(I i) {  // fild: exact, no flag
     if constexpr (std::is_signed_v<I>) *this = from_signed(static_cast<std::int64_t>(i));
     else *this = from_unsigned(static_cast<std::uint64_t>(i));
   }
@@ -77,7 +104,9 @@ class Extended {
       else return static_cast<I>(to_uint64());
     }
   }
-  explicit operator bool() const;  // x != 0, a quiet comparison
+  explicit operator bool() const {  // x != 0, a quiet comparison
+    return plain() ? sig_ != 0 : compare(*this, Extended(), false) != 0;
+  }
 
   constexpr Extended operator-() const { return from_bits(se_ ^ 0x8000, sig_); }  // fchs
   constexpr Extended operator+() const { return *this; }
@@ -92,11 +121,21 @@ class Extended {
   Extended& operator/=(Extended b) { return *this = *this / b; }
 
   // == and != compile to fucomi (invalid only for a signalling NaN), the orderings to fcomi
-  // (invalid for any NaN).
-  friend bool operator==(Extended a, Extended b);
+  // (invalid for any NaN). Zeros and normals compare here, without a flag.
+  friend bool operator==(Extended a, Extended b) {
+    if (a.plain() && b.plain()) return a.sig_ == b.sig_ && (a.se_ == b.se_ || a.sig_ == 0);
+    return compare(a, b, false) == 0;
+  }
   friend bool operator!=(Extended a, Extended b) { return !(a == b); }
-  friend bool operator<(Extended a, Extended b);
-  friend bool operator<=(Extended a, Extended b);
+  friend bool operator<(Extended a, Extended b) {
+    if (a.plain() && b.plain()) return plain_less(a, b);
+    return compare(a, b, true) == -1;
+  }
+  friend bool operator<=(Extended a, Extended b) {
+    if (a.plain() && b.plain()) return !plain_less(b, a);
+    int c = compare(a, b, true);
+    return c == -1 || c == 0;
+  }
   friend bool operator>(Extended a, Extended b) { return b < a; }
   friend bool operator>=(Extended a, Extended b) { return b <= a; }
 
@@ -104,8 +143,37 @@ class Extended {
   friend Extended sqrt(Extended a);  // fsqrt
 
  private:
-  static Extended from_signed(std::int64_t i);
-  static Extended from_unsigned(std::uint64_t u);
+  static constexpr int bias = 16383;
+  static constexpr std::uint64_t top = std::uint64_t{1} << 63;
+
+  static constexpr Extended from_unsigned(std::uint64_t u) {
+    if (u == 0) return Extended();
+    int shift = std::countl_zero(u);
+    return from_bits(static_cast<std::uint16_t>(bias + 63 - shift), u << shift);
+  }
+  static constexpr Extended from_signed(std::int64_t i) {
+    Extended e = from_unsigned(i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i));
+    return i < 0 ? -e : e;
+  }
+  // The conversions and the comparisons of the other encodings, with their flags.
+  static Extended load(float f);
+  static Extended load(double d);
+  static int compare(Extended a, Extended b, bool signalling);  // -1, 0, 1, or 2: unordered
+
+  // A zero or a normal value: exponent field 1..0x7ffe with the integer bit set.
+  constexpr bool plain() const {
+    const unsigned e = se_ & 0x7fffu;
+    return (sig_ & top) != 0 ? e - 1 < 0x7ffe : (e | sig_) == 0;
+  }
+  // a < b for two zeros or normals.
+  static constexpr bool plain_less(Extended a, Extended b) {
+    const bool negative = (a.se_ & 0x8000) != 0;
+    if (negative != ((b.se_ & 0x8000) != 0)) return negative && (a.sig_ | b.sig_) != 0;
+    return negative ? magnitude_less(b, a) : magnitude_less(a, b);
+  }
+  static constexpr bool magnitude_less(Extended a, Extended b) {  // of the same sign
+    return a.se_ != b.se_ ? a.se_ < b.se_ : a.sig_ < b.sig_;
+  }
   std::int64_t to_int(int bits) const;
   std::uint64_t to_uint64() const;
 
