@@ -40,17 +40,17 @@ struct State {
 thread_local State state;
 
 // Sets flags; an unmasked one among them goes to the handler at once.
-inline void raise(unsigned flags) {
+X87_INLINE void raise(unsigned flags) {
   state.status |= flags;
   if ((flags & ~state.masks & all_exceptions) != 0 && state.handler != nullptr)
     state.handler(state.status | error_summary | busy, control_fixed | state.masks);
 }
 
 constexpr Extended indefinite = Extended::from_bits(0xffff, 0xc000000000000000);
-constexpr Extended infinity(bool negative) {
+X87_INLINE constexpr Extended infinity(bool negative) {
   return Extended::from_bits(static_cast<std::uint16_t>(negative ? 0xffff : 0x7fff), top);
 }
-constexpr Extended zero(bool negative) {
+X87_INLINE constexpr Extended zero(bool negative) {
   return Extended::from_bits(static_cast<std::uint16_t>(negative ? 0x8000 : 0), 0);
 }
 
@@ -90,12 +90,12 @@ inline Operand decode(Extended x) {
 
 // A normal operand (exponent field 1..0x7ffe, integer bit set) is decoded as it is encoded, and
 // screen has nothing to do for two of them: the arithmetic takes them straight.
-inline bool normal(Extended x) {
+X87_INLINE bool normal(Extended x) {
   unsigned e = x.sign_exponent() & 0x7fffu;
   return e - 1 < 0x7ffe && (x.significand() & top) != 0;
 }
-inline bool is_negative(Extended x) { return (x.sign_exponent() & 0x8000) != 0; }
-inline int exponent(Extended x) { return x.sign_exponent() & 0x7fff; }
+X87_INLINE bool is_negative(Extended x) { return (x.sign_exponent() & 0x8000) != 0; }
+X87_INLINE int exponent(Extended x) { return x.sign_exponent() & 0x7fff; }
 
 inline bool is_nan(Kind k) { return k == Kind::quiet_nan || k == Kind::signalling_nan; }
 
@@ -106,7 +106,7 @@ struct Wide {
 };
 
 // Shifts right by n > 0, any bit shifted out kept in bit 0.
-inline Wide shift_right_jam(Wide v, int n) {
+X87_INLINE Wide shift_right_jam(Wide v, int n) {
   if (n >= 128) return {0, (v.hi | v.lo) != 0 ? 1u : 0u};
   if (n >= 64) {
     bool lost = v.lo != 0 || (n > 64 && (v.hi << (128 - n)) != 0);
@@ -117,21 +117,21 @@ inline Wide shift_right_jam(Wide v, int n) {
 }
 
 // Shifts left so that bit 127 is set (v not zero); the shift in shift.
-inline Wide normalize(Wide v, int& shift) {
+X87_INLINE Wide normalize(Wide v, int& shift) {
   if (v.hi == 0) {
     shift = 64;
     v = {v.lo, 0};
   } else {
     shift = 0;
   }
-  int n = std::countl_zero(v.hi);
+  int n = __builtin_clzll(v.hi);  // std::countl_zero, a call at -Oz
   shift += n;
   if (n == 0) return v;
   return {(v.hi << n) | (v.lo >> (64 - n)), v.lo << n};
 }
 
 // The full product of two 64-bit integers.
-inline Wide multiply(std::uint64_t a, std::uint64_t b) {
+X87_INLINE Wide multiply(std::uint64_t a, std::uint64_t b) {
 #if defined(X87_WIDE_PRODUCTS)
   u128 p = static_cast<u128>(a) * b;
   return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
@@ -145,7 +145,7 @@ inline Wide multiply(std::uint64_t a, std::uint64_t b) {
 
 // (hi * 2^64 + lo) / d for hi < d and d with its top bit set: the quotient, and the remainder in
 // rest. Two steps of long division in 32-bit digits.
-inline std::uint64_t divide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& rest) {
+X87_INLINE std::uint64_t divide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& rest) {
 #if defined(X87_WIDE_PRODUCTS)
   u128 n = static_cast<u128>(hi) << 64 | lo;
   rest = static_cast<std::uint64_t>(n % d);
@@ -257,11 +257,7 @@ inline bool screen(Extended a, const Operand& oa, Extended b, const Operand& ob,
 // The arithmetic of finite nonzero operands, each given as its sign, its exponent and its
 // normalized significand (value = sig * 2^(exp - bias - 63)), as decode gives them.
 Extended sum(bool na, int ea, std::uint64_t sa, bool nb, int eb, std::uint64_t sb) {
-  if (ea < eb || (ea == eb && sa < sb)) {
-    std::swap(na, nb);
-    std::swap(ea, eb);
-    std::swap(sa, sb);
-  }
+  if (ea < eb || (ea == eb && sa < sb)) return sum(nb, eb, sb, na, ea, sa);
   // |a| >= |b|; bit 127 left free for the carry.
   Wide x{sa >> 1, sa << 63}, y{sb >> 1, sb << 63};
   int distance = ea - eb;
