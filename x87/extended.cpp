@@ -96,6 +96,10 @@ X87_INLINE bool normal(Extended x) {
 }
 X87_INLINE bool is_negative(Extended x) { return (x.sign_exponent() & 0x8000) != 0; }
 X87_INLINE int exponent(Extended x) { return x.sign_exponent() & 0x7fff; }
+// decode's answer for one, without the call.
+X87_INLINE Operand decode_normal(Extended x) {
+  return {Kind::finite, is_negative(x), false, exponent(x), x.significand()};
+}
 
 inline bool is_nan(Kind k) { return k == Kind::quiet_nan || k == Kind::signalling_nan; }
 
@@ -366,7 +370,7 @@ Bits store(Extended x) {
   constexpr Bits sign_bit = Bits{1} << (width - 1);
   constexpr Bits exponent_all = ((Bits{1} << exponent_bits) - 1) << (p - 1);
   constexpr Bits quiet = Bits{1} << (p - 2);
-  Operand o = decode(x);
+  Operand o = normal(x) ? decode_normal(x) : decode(x);
   Bits sign = o.negative ? sign_bit : 0;
   switch (o.kind) {
     case Kind::unsupported:
@@ -428,7 +432,7 @@ Extended::operator double() const { return bit_cast<double>(store<53, 1023, std:
 
 std::int64_t Extended::to_int(int bits) const {
   const std::int64_t indefinite_integer = static_cast<std::int64_t>(~std::uint64_t{0} << (bits - 1));
-  Operand o = decode(*this);
+  Operand o = normal(*this) ? decode_normal(*this) : decode(*this);
   if (o.kind == Kind::zero) return 0;
   if (o.kind != Kind::finite) {
     raise(invalid);

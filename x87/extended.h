@@ -43,7 +43,7 @@ void set_trap_handler(TrapHandler handler);
 
 class Extended {
  public:
-  constexpr Extended() = default;  // +0
+  X87_INLINE constexpr Extended() = default;  // +0
   // fld m32 and fld m64. A zero or a normal value raises no flag and is converted here; a
   // denormal, an infinity or a NaN goes to load.
   X87_INLINE Extended(float f) {
