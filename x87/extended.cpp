@@ -40,17 +40,17 @@ struct State {
 thread_local State state;
 
 // Sets flags; an unmasked one among them goes to the handler at once.
-inline void raise(unsigned flags) {
+X87_INLINE void raise(unsigned flags) {
   state.status |= flags;
   if ((flags & ~state.masks & all_exceptions) != 0 && state.handler != nullptr)
     state.handler(state.status | error_summary | busy, control_fixed | state.masks);
 }
 
 constexpr Extended indefinite = Extended::from_bits(0xffff, 0xc000000000000000);
-constexpr Extended infinity(bool negative) {
+X87_INLINE constexpr Extended infinity(bool negative) {
   return Extended::from_bits(static_cast<std::uint16_t>(negative ? 0xffff : 0x7fff), top);
 }
-constexpr Extended zero(bool negative) {
+X87_INLINE constexpr Extended zero(bool negative) {
   return Extended::from_bits(static_cast<std::uint16_t>(negative ? 0x8000 : 0), 0);
 }
 
@@ -88,6 +88,19 @@ inline Operand decode(Extended x) {
   return o;
 }
 
+// A normal operand (exponent field 1..0x7ffe, integer bit set) is decoded as it is encoded, and
+// screen has nothing to do for two of them: the arithmetic takes them straight.
+X87_INLINE bool normal(Extended x) {
+  unsigned e = x.sign_exponent() & 0x7fffu;
+  return e - 1 < 0x7ffe && (x.significand() & top) != 0;
+}
+X87_INLINE bool is_negative(Extended x) { return (x.sign_exponent() & 0x8000) != 0; }
+X87_INLINE int exponent(Extended x) { return x.sign_exponent() & 0x7fff; }
+// decode's answer for one, without the call.
+X87_INLINE Operand decode_normal(Extended x) {
+  return {Kind::finite, is_negative(x), false, exponent(x), x.significand()};
+}
+
 inline bool is_nan(Kind k) { return k == Kind::quiet_nan || k == Kind::signalling_nan; }
 
 // A 128-bit significand as two halves: WebAssembly has no 128-bit integers, and its library
@@ -97,7 +110,7 @@ struct Wide {
 };
 
 // Shifts right by n > 0, any bit shifted out kept in bit 0.
-inline Wide shift_right_jam(Wide v, int n) {
+X87_INLINE Wide shift_right_jam(Wide v, int n) {
   if (n >= 128) return {0, (v.hi | v.lo) != 0 ? 1u : 0u};
   if (n >= 64) {
     bool lost = v.lo != 0 || (n > 64 && (v.hi << (128 - n)) != 0);
@@ -108,21 +121,21 @@ inline Wide shift_right_jam(Wide v, int n) {
 }
 
 // Shifts left so that bit 127 is set (v not zero); the shift in shift.
-inline Wide normalize(Wide v, int& shift) {
+X87_INLINE Wide normalize(Wide v, int& shift) {
   if (v.hi == 0) {
     shift = 64;
     v = {v.lo, 0};
   } else {
     shift = 0;
   }
-  int n = std::countl_zero(v.hi);
+  int n = __builtin_clzll(v.hi);  // std::countl_zero, a call at -Oz
   shift += n;
   if (n == 0) return v;
   return {(v.hi << n) | (v.lo >> (64 - n)), v.lo << n};
 }
 
 // The full product of two 64-bit integers.
-inline Wide multiply(std::uint64_t a, std::uint64_t b) {
+X87_INLINE Wide multiply(std::uint64_t a, std::uint64_t b) {
 #if defined(X87_WIDE_PRODUCTS)
   u128 p = static_cast<u128>(a) * b;
   return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
@@ -136,7 +149,7 @@ inline Wide multiply(std::uint64_t a, std::uint64_t b) {
 
 // (hi * 2^64 + lo) / d for hi < d and d with its top bit set: the quotient, and the remainder in
 // rest. Two steps of long division in 32-bit digits.
-inline std::uint64_t divide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& rest) {
+X87_INLINE std::uint64_t divide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& rest) {
 #if defined(X87_WIDE_PRODUCTS)
   u128 n = static_cast<u128>(hi) << 64 | lo;
   rest = static_cast<std::uint64_t>(n % d);
@@ -245,7 +258,32 @@ inline bool screen(Extended a, const Operand& oa, Extended b, const Operand& ob,
   return false;
 }
 
+// The arithmetic of finite nonzero operands, each given as its sign, its exponent and its
+// normalized significand (value = sig * 2^(exp - bias - 63)), as decode gives them.
+Extended sum(bool na, int ea, std::uint64_t sa, bool nb, int eb, std::uint64_t sb) {
+  if (ea < eb || (ea == eb && sa < sb)) return sum(nb, eb, sb, na, ea, sa);
+  // |a| >= |b|; bit 127 left free for the carry.
+  Wide x{sa >> 1, sa << 63}, y{sb >> 1, sb << 63};
+  int distance = ea - eb;
+  if (distance > 0) y = shift_right_jam(y, distance);
+  Wide s;
+  if (na == nb) {
+    s.lo = x.lo + y.lo;
+    s.hi = x.hi + y.hi + (s.lo < x.lo ? 1 : 0);
+  } else {
+    s.lo = x.lo - y.lo;
+    s.hi = x.hi - y.hi - (x.lo < y.lo ? 1 : 0);
+    if ((s.hi | s.lo) == 0) return zero(false);
+  }
+  int shift;
+  s = normalize(s, shift);
+  return round_pack(na, ea + 1 - shift, s);
+}
+
 Extended add(Extended a, Extended b, bool subtract) {
+  if (normal(a) && normal(b))
+    return sum(is_negative(a), exponent(a), a.significand(), is_negative(b) != subtract, exponent(b),
+               b.significand());
   Operand oa = decode(a), ob = decode(b);
   Extended r;
   if (screen(a, oa, b, ob, r)) return r;
@@ -258,23 +296,24 @@ Extended add(Extended a, Extended b, bool subtract) {
   if (oa.kind == Kind::zero && ob.kind == Kind::zero) return zero(oa.negative && ob.negative);
   if (ob.kind == Kind::zero) return pack(oa);
   if (oa.kind == Kind::zero) return pack(ob);
-  if (oa.exp < ob.exp || (oa.exp == ob.exp && oa.sig < ob.sig)) std::swap(oa, ob);
-  // |a| >= |b|; bit 127 left free for the carry.
-  Wide x{oa.sig >> 1, oa.sig << 63}, y{ob.sig >> 1, ob.sig << 63};
-  int distance = oa.exp - ob.exp;
-  if (distance > 0) y = shift_right_jam(y, distance);
-  Wide s;
-  if (oa.negative == ob.negative) {
-    s.lo = x.lo + y.lo;
-    s.hi = x.hi + y.hi + (s.lo < x.lo ? 1 : 0);
-  } else {
-    s.lo = x.lo - y.lo;
-    s.hi = x.hi - y.hi - (x.lo < y.lo ? 1 : 0);
-    if ((s.hi | s.lo) == 0) return zero(false);
-  }
-  int shift;
-  s = normalize(s, shift);
-  return round_pack(oa.negative, oa.exp + 1 - shift, s);
+  return sum(oa.negative, oa.exp, oa.sig, ob.negative, ob.exp, ob.sig);
+}
+
+// The product and the quotient with the result's sign.
+Extended product(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb) {
+  Wide p = multiply(sa, sb);  // bit 127 or 126 is the top
+  int shift = (p.hi & top) != 0 ? 0 : 1;
+  if (shift != 0) p = {(p.hi << 1) | (p.lo >> 63), p.lo << 1};
+  return round_pack(negative, ea + eb - bias + 1 - shift, p);
+}
+
+Extended quotient(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb) {
+  // A 64-bit quotient, then 64 more bits of it, the remainder's trace kept in bit 0.
+  int s = sa < sb ? 64 : 63;
+  std::uint64_t r1, r2;
+  std::uint64_t q1 = s == 64 ? divide(sa, 0, sb, r1) : divide(sa >> 1, sa << 63, sb, r1);
+  std::uint64_t q2 = divide(r1, 0, sb, r2);
+  return round_pack(negative, ea - eb + bias + 63 - s, {q1, q2 | (r2 != 0 ? 1u : 0u)});
 }
 
 }  // namespace
@@ -285,65 +324,39 @@ unsigned control() { return control_fixed | state.masks; }
 void set_masks(unsigned masked) { state.masks = masked & all_exceptions; }
 void set_trap_handler(TrapHandler handler) { state.handler = handler; }
 
-Extended::Extended(float f) {
+// The encodings the constructors leave here: a denormal (normalized, with the denormal flag),
+// an infinity or a NaN (a signalling one quieted, with invalid).
+Extended Extended::load(float f) {
   std::uint32_t b = bit_cast<std::uint32_t>(f);
   std::uint16_t sign = static_cast<std::uint16_t>((b >> 31) << 15);
-  int e = static_cast<int>((b >> 23) & 0xff);
   std::uint64_t frac = b & 0x7fffff;
-  if (e == 0xff) {
-    if (frac != 0 && (frac & 0x400000) == 0) {
-      raise(invalid);
-      frac |= 0x400000;
-    }
-    *this = from_bits(sign | 0x7fff, top | frac << 40);
-  } else if (e == 0) {
-    if (frac == 0) {
-      *this = from_bits(sign, 0);
-    } else {
-      raise(denormal);
-      int shift = std::countl_zero(frac);  // value frac * 2^-149
-      *this = from_bits(static_cast<std::uint16_t>(sign | (bias - 149 + 63 - shift)), frac << shift);
-    }
-  } else {
-    *this = from_bits(static_cast<std::uint16_t>(sign | (e - 127 + bias)), top | frac << 40);
+  if (((b >> 23) & 0xff) == 0) {
+    raise(denormal);
+    int shift = std::countl_zero(frac);  // value frac * 2^-149
+    return from_bits(static_cast<std::uint16_t>(sign | (bias - 149 + 63 - shift)), frac << shift);
   }
+  if (frac != 0 && (frac & 0x400000) == 0) {
+    raise(invalid);
+    frac |= 0x400000;
+  }
+  return from_bits(sign | 0x7fff, top | frac << 40);
 }
 
-Extended::Extended(double d) {
+Extended Extended::load(double d) {
   std::uint64_t b = bit_cast<std::uint64_t>(d);
   std::uint16_t sign = static_cast<std::uint16_t>((b >> 63) << 15);
-  int e = static_cast<int>((b >> 52) & 0x7ff);
   std::uint64_t frac = b & 0xfffffffffffff;
   constexpr std::uint64_t quiet = std::uint64_t{1} << 51;
-  if (e == 0x7ff) {
-    if (frac != 0 && (frac & quiet) == 0) {
-      raise(invalid);
-      frac |= quiet;
-    }
-    *this = from_bits(sign | 0x7fff, top | frac << 11);
-  } else if (e == 0) {
-    if (frac == 0) {
-      *this = from_bits(sign, 0);
-    } else {
-      raise(denormal);
-      int shift = std::countl_zero(frac);  // value frac * 2^-1074
-      *this = from_bits(static_cast<std::uint16_t>(sign | (bias - 1074 + 63 - shift)), frac << shift);
-    }
-  } else {
-    *this = from_bits(static_cast<std::uint16_t>(sign | (e - 1023 + bias)), top | frac << 11);
+  if (((b >> 52) & 0x7ff) == 0) {
+    raise(denormal);
+    int shift = std::countl_zero(frac);  // value frac * 2^-1074
+    return from_bits(static_cast<std::uint16_t>(sign | (bias - 1074 + 63 - shift)), frac << shift);
   }
-}
-
-Extended Extended::from_unsigned(std::uint64_t u) {
-  if (u == 0) return Extended();
-  int shift = std::countl_zero(u);
-  return from_bits(static_cast<std::uint16_t>(bias + 63 - shift), u << shift);
-}
-
-Extended Extended::from_signed(std::int64_t i) {
-  std::uint64_t magnitude = i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
-  Extended e = from_unsigned(magnitude);
-  return i < 0 ? -e : e;
+  if (frac != 0 && (frac & quiet) == 0) {
+    raise(invalid);
+    frac |= quiet;
+  }
+  return from_bits(sign | 0x7fff, top | frac << 11);
 }
 
 namespace {
@@ -357,7 +370,7 @@ Bits store(Extended x) {
   constexpr Bits sign_bit = Bits{1} << (width - 1);
   constexpr Bits exponent_all = ((Bits{1} << exponent_bits) - 1) << (p - 1);
   constexpr Bits quiet = Bits{1} << (p - 2);
-  Operand o = decode(x);
+  Operand o = normal(x) ? decode_normal(x) : decode(x);
   Bits sign = o.negative ? sign_bit : 0;
   switch (o.kind) {
     case Kind::unsupported:
@@ -419,7 +432,7 @@ Extended::operator double() const { return bit_cast<double>(store<53, 1023, std:
 
 std::int64_t Extended::to_int(int bits) const {
   const std::int64_t indefinite_integer = static_cast<std::int64_t>(~std::uint64_t{0} << (bits - 1));
-  Operand o = decode(*this);
+  Operand o = normal(*this) ? decode_normal(*this) : decode(*this);
   if (o.kind == Kind::zero) return 0;
   if (o.kind != Kind::finite) {
     raise(invalid);
@@ -453,6 +466,9 @@ Extended operator+(Extended a, Extended b) { return add(a, b, false); }
 Extended operator-(Extended a, Extended b) { return add(a, b, true); }
 
 Extended operator*(Extended a, Extended b) {
+  if (normal(a) && normal(b))
+    return product(is_negative(a) != is_negative(b), exponent(a), a.significand(), exponent(b),
+                   b.significand());
   Operand oa = decode(a), ob = decode(b);
   Extended r;
   if (screen(a, oa, b, ob, r)) return r;
@@ -462,13 +478,13 @@ Extended operator*(Extended a, Extended b) {
     return infinity(negative);
   }
   if (oa.kind == Kind::zero || ob.kind == Kind::zero) return zero(negative);
-  Wide p = multiply(oa.sig, ob.sig);  // bit 127 or 126 is the top
-  int shift = (p.hi & top) != 0 ? 0 : 1;
-  if (shift != 0) p = {(p.hi << 1) | (p.lo >> 63), p.lo << 1};
-  return round_pack(negative, oa.exp + ob.exp - bias + 1 - shift, p);
+  return product(negative, oa.exp, oa.sig, ob.exp, ob.sig);
 }
 
 Extended operator/(Extended a, Extended b) {
+  if (normal(a) && normal(b))
+    return quotient(is_negative(a) != is_negative(b), exponent(a), a.significand(), exponent(b),
+                    b.significand());
   Operand oa = decode(a), ob = decode(b);
   Extended r;
   if (screen(a, oa, b, ob, r, false)) return r;
@@ -487,12 +503,7 @@ Extended operator/(Extended a, Extended b) {
   }
   if (ob.kind == Kind::infinity) return zero(negative);
   if (oa.kind == Kind::zero) return zero(negative);
-  // A 64-bit quotient, then 64 more bits of it, the remainder's trace kept in bit 0.
-  int s = oa.sig < ob.sig ? 64 : 63;
-  std::uint64_t r1, r2;
-  std::uint64_t q1 = s == 64 ? divide(oa.sig, 0, ob.sig, r1) : divide(oa.sig >> 1, oa.sig << 63, ob.sig, r1);
-  std::uint64_t q2 = divide(r1, 0, ob.sig, r2);
-  return round_pack(negative, oa.exp - ob.exp + bias + 63 - s, {q1, q2 | (r2 != 0 ? 1u : 0u)});
+  return quotient(negative, oa.exp, oa.sig, ob.exp, ob.sig);
 }
 
 Extended sqrt(Extended a) {
@@ -534,11 +545,9 @@ Extended sqrt(Extended a) {
   return round_pack(false, (e - 63 - k) / 2 + bias + 63, {root, below});
 }
 
-namespace {
-
 // -1, 0, 1, or 2 when unordered; the flags of the comparison: invalid for a signalling NaN or
 // an unsupported encoding, for any NaN when signalling, denormal for a denormal operand.
-int compare(Extended a, Extended b, bool signalling) {
+int Extended::compare(Extended a, Extended b, bool signalling) {
   Operand oa = decode(a), ob = decode(b);
   if (oa.kind == Kind::unsupported || ob.kind == Kind::unsupported ||
       oa.kind == Kind::signalling_nan || ob.kind == Kind::signalling_nan) {
@@ -559,15 +568,5 @@ int compare(Extended a, Extended b, bool signalling) {
                                      : 0;
   return oa.negative ? -magnitude : magnitude;
 }
-
-}  // namespace
-
-bool operator==(Extended a, Extended b) { return compare(a, b, false) == 0; }
-bool operator<(Extended a, Extended b) { return compare(a, b, true) == -1; }
-bool operator<=(Extended a, Extended b) {
-  int c = compare(a, b, true);
-  return c == -1 || c == 0;
-}
-Extended::operator bool() const { return compare(*this, Extended(), false) != 0; }
 
 }  // namespace x87

@@ -180,8 +180,18 @@ TEST_F(X87, LoadsAreExactAndFlagDenormalsAndSignallingNaNs) {
   expect_bits(Extended(std::numeric_limits<std::int64_t>::min()), {0xc03e, top}, "-2^63");
   expect_bits(Extended(std::int16_t{-3}), {0xc000, 0xc000000000000000}, "-3");
   expect_bits(Extended(0.1), {0x3ffb, 0xccccccccccccd000}, "0.1 as double");
+  expect_bits(Extended(-0.0f), negative_zero, "-0 as float");
+  expect_bits(Extended(-0x1.8p-126f), {0xbf81, 0xc000000000000000}, "-1.5 * 2^-126 as float");
+  expect_bits(Extended(0x1.fffffffffffffp1023), {0x43fe, ~std::uint64_t{0} << 11}, "the largest double");
   EXPECT_EQ(x87::status(), 0u);
 }
+
+// Integer operands fold: the conversion is exact and a constant expression.
+static_assert(Extended(-32768).sign_exponent() == 0xc00e && Extended(-32768).significand() == top);
+static_assert(Extended(0u).sign_exponent() == 0 && Extended(0u).significand() == 0);
+static_assert(Extended(std::numeric_limits<std::int64_t>::min()).sign_exponent() == 0xc03e);
+static_assert(Extended(~std::uint64_t{0}).sign_exponent() == 0x403e &&
+              Extended(~std::uint64_t{0}).significand() == ~std::uint64_t{0});
 
 TEST_F(X87, IntegerConversionsTruncate) {
   struct {
@@ -231,6 +241,10 @@ TEST_F(X87, ComparisonsAreQuietOnlyForEquality) {
       {"SNaN == 1", [] { return snan == one_; }, false, I},
       {"-0 == +0", [] { return make(negative_zero) == make(zero); }, true, 0},
       {"-0 < +0", [] { return make(negative_zero) < make(zero); }, false, 0},
+      {"-2 < -1", [] { return -make(two) < -make(one); }, true, 0},
+      {"-1 <= -0", [] { return -make(one) <= make(negative_zero); }, true, 0},
+      {"+0 <= -1", [] { return make(zero) <= -make(one); }, false, 0},
+      {"-1 == 1", [] { return -make(one) == make(one); }, false, 0},
       {"a denormal > 0", [] { return denormal_ > 0; }, true, D},
       {"a denormal == NaN", [] { return denormal_ == nan; }, false, 0},
       {"-inf < the most negative", [] { return make({0xffff, top}) < -make(largest); }, true, 0},
