@@ -3,6 +3,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -53,10 +54,19 @@ class StampCache {
       scale_ = s;
       font_ = &font;
       stamps_.assign(font.glyphs.size() * static_cast<std::size_t>(s.den_x), std::nullopt);
+      static std::atomic<std::uint64_t> sets{0};
+      set_ = ++sets;
     }
-    const std::size_t k = static_cast<std::size_t>(&g - font.glyphs.data()) * s.den_x + phase;
+    const std::size_t k = index(font, g, phase, s);
     if (!stamps_[k]) stamps_[k] = make(font, g, phase, s);
     return *stamps_[k];
+  }
+
+  // Names the stamps for a memo: the set, one for each scale and font, across all threads, and
+  // the stamp within it.
+  std::uint64_t set() const { return set_; }
+  static std::size_t index(const Font& font, const Glyph& g, int phase, const TextScale& s) {
+    return static_cast<std::size_t>(&g - font.glyphs.data()) * s.den_x + phase;
   }
 
  private:
@@ -97,12 +107,30 @@ class StampCache {
   TextScale scale_{0, 0, 0, 0};
   const Font* font_ = nullptr;
   std::vector<std::optional<Stamp>> stamps_;  // [glyph * den_x + phase]
+  std::uint64_t set_ = 0;
 };
 
 }  // namespace
 
+void GlyphMemo::start(const Canvas& canvas, Color color) {
+  if (slots_.empty()) slots_.resize(size);
+  if (&canvas == canvas_ && color == color_) return;
+  forget();
+  canvas_ = &canvas;
+  color_ = color;
+}
+
+inline bool GlyphMemo::set_before(std::uint64_t stamps, std::uint32_t stamp, int x, int y) {
+  const std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u + static_cast<std::uint32_t>(y) * 0x85EBCA77u +
+                          stamp * 0xC2B2AE3Du;
+  Slot& slot = slots_[(h >> 16) % size];
+  if (slot.run == run_ && slot.stamps == stamps && slot.stamp == stamp && slot.x == x && slot.y == y) return true;
+  slot = {stamps, stamp, run_, x, y};
+  return false;
+}
+
 void draw_text(Canvas& canvas, Point top_left, std::string_view text, Color color,
-               const TextScale& scale) {
+               const TextScale& scale, GlyphMemo* memo) {
   if (scale.den_x <= 0 || scale.den_y <= 0 || scale.num_x < 0 || scale.num_y < 0) return;
   const Font& font = simplex_font();
   // Text runs right (or up) from the point: once a glyph's cell starts past the canvas, so
@@ -113,6 +141,8 @@ void draw_text(Canvas& canvas, Point top_left, std::string_view text, Color colo
 
   if (StampCache::suits(scale)) {
     thread_local StampCache cache;
+    const Color ink = color & 15;
+    if (memo != nullptr) memo->start(canvas, ink);
     auto plot = [&](long long x, long long y) {
       if (x >= 0 && y >= 0 && x < canvas.width() && y < canvas.height())
         canvas.set(static_cast<int>(x), static_cast<int>(y), color);
@@ -126,11 +156,16 @@ void draw_text(Canvas& canvas, Point top_left, std::string_view text, Color colo
       const int phase = static_cast<int>(start - whole * scale.den_x);
       const long long cx = scale.vertical ? x0 : x0 + whole, cy = scale.vertical ? y0 - whole : y0;
       const Stamp& stamp = cache.stamp(font, g, phase, scale);
-      if (cx + stamp.x_min >= 0 && cy + stamp.y_min >= 0 && cx + stamp.x_max < canvas.width() &&
-          cy + stamp.y_max < canvas.height()) {
+      // The stamp's box holds its origin, so an origin of a stamp wholly on the canvas fits an int.
+      const bool inside = cx + stamp.x_min >= 0 && cy + stamp.y_min >= 0 && cx + stamp.x_max < canvas.width() &&
+                          cy + stamp.y_max < canvas.height();
+      if (inside && memo != nullptr &&
+          memo->set_before(cache.set(), static_cast<std::uint32_t>(StampCache::index(font, g, phase, scale)),
+                           static_cast<int>(cx), static_cast<int>(cy))) {
+        // Set here already in this colour: its pixels have it still.
+      } else if (inside) {
         // Wholly on the canvas, as labels mostly are: no pixel needs a check.
         Color* const origin = canvas.row(static_cast<int>(cy)) + cx;
-        const Color ink = color & 15;
         const int stride = canvas.width();
         const Stamp::Pixel* const end = stamp.pixels.data() + stamp.pixels.size();
         for (const Stamp::Pixel* p = stamp.pixels.data(); p != end; ++p) origin[p->dy * stride + p->dx] = ink;
