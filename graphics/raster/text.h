@@ -42,7 +42,7 @@ class GlyphMemo {
  public:
   void forget() {
     if (++run_ == 0) {  // after 2^32 runs: the old marks could match again
-      slots_.clear();
+      slots_.assign(slots_.size(), Slot{});
       run_ = 1;
     }
   }
