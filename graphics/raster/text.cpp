@@ -48,7 +48,8 @@ class StampCache {
     return s.den_x <= 64 && s.den_y <= 64 && s.num_x <= 4 * s.den_x && s.num_y <= 4 * s.den_y;
   }
 
-  const Stamp& stamp(const Font& font, const Glyph& g, int phase, const TextScale& s) {
+  // Readies the stamps of a font at a scale; those of another are dropped.
+  void use(const Font& font, const TextScale& s) {
     if (s.num_x != scale_.num_x || s.den_x != scale_.den_x || s.num_y != scale_.num_y ||
         s.den_y != scale_.den_y || s.vertical != scale_.vertical || &font != font_) {
       scale_ = s;
@@ -57,16 +58,17 @@ class StampCache {
       static std::atomic<std::uint64_t> sets{0};
       set_ = ++sets;
     }
-    const std::size_t k = index(font, g, phase, s);
-    if (!stamps_[k]) stamps_[k] = make(font, g, phase, s);
-    return *stamps_[k];
   }
 
-  // Names the stamps for a memo: the set, one for each scale and font, across all threads, and
-  // the stamp within it.
+  // After use: a stamp by its index, which with the set names it for a memo (one set for each
+  // scale and font, across all threads).
+  std::size_t index(const Glyph& g, int phase) const {
+    return static_cast<std::size_t>(&g - font_->glyphs.data()) * scale_.den_x + phase;
+  }
   std::uint64_t set() const { return set_; }
-  static std::size_t index(const Font& font, const Glyph& g, int phase, const TextScale& s) {
-    return static_cast<std::size_t>(&g - font.glyphs.data()) * s.den_x + phase;
+  const Stamp& stamp(std::size_t k, const Glyph& g, int phase) {
+    if (!stamps_[k]) stamps_[k] = make(*font_, g, phase, scale_);
+    return *stamps_[k];
   }
 
  private:
@@ -120,13 +122,10 @@ void GlyphMemo::start(const Canvas& canvas, Color color) {
   color_ = color;
 }
 
-inline bool GlyphMemo::set_before(std::uint64_t stamps, std::uint32_t stamp, int x, int y) {
-  const std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u + static_cast<std::uint32_t>(y) * 0x85EBCA77u +
-                          stamp * 0xC2B2AE3Du;
-  Slot& slot = slots_[(h >> 16) % size];
-  if (slot.run == run_ && slot.stamps == stamps && slot.stamp == stamp && slot.x == x && slot.y == y) return true;
-  slot = {stamps, stamp, run_, x, y};
-  return false;
+inline GlyphMemo::Slot& GlyphMemo::slot(const Slot& key) {
+  const std::uint32_t h = static_cast<std::uint32_t>(key.x) * 0x9E3779B1u +
+                          static_cast<std::uint32_t>(key.y) * 0x85EBCA77u + key.stamp * 0xC2B2AE3Du;
+  return slots_[(h >> 16) % size];
 }
 
 void draw_text(Canvas& canvas, Point top_left, std::string_view text, Color color,
@@ -141,6 +140,7 @@ void draw_text(Canvas& canvas, Point top_left, std::string_view text, Color colo
 
   if (StampCache::suits(scale)) {
     thread_local StampCache cache;
+    cache.use(font, scale);
     const Color ink = color & 15;
     if (memo != nullptr) memo->start(canvas, ink);
     auto plot = [&](long long x, long long y) {
@@ -155,24 +155,30 @@ void draw_text(Canvas& canvas, Point top_left, std::string_view text, Color colo
       const long long whole = floor_div(start, scale.den_x);
       const int phase = static_cast<int>(start - whole * scale.den_x);
       const long long cx = scale.vertical ? x0 : x0 + whole, cy = scale.vertical ? y0 - whole : y0;
-      const Stamp& stamp = cache.stamp(font, g, phase, scale);
-      // The stamp's box holds its origin, so an origin of a stamp wholly on the canvas fits an int.
-      const bool inside = cx + stamp.x_min >= 0 && cy + stamp.y_min >= 0 && cx + stamp.x_max < canvas.width() &&
-                          cy + stamp.y_max < canvas.height();
-      if (inside && memo != nullptr &&
-          memo->set_before(cache.set(), static_cast<std::uint32_t>(StampCache::index(font, g, phase, scale)),
-                           static_cast<int>(cx), static_cast<int>(cy))) {
-        // Set here already in this colour: its pixels have it still.
-      } else if (inside) {
+      advance += g.right - g.left;
+      const std::size_t k = cache.index(g, phase);
+      // The memo holds a stamp only at an origin where it lay wholly on the canvas (so the origin
+      // is on the canvas too: the stamp's box holds it). Found there, it lies there again, and its
+      // pixels have this colour still: it is left out, not even looked up.
+      GlyphMemo::Slot* slot = nullptr;
+      GlyphMemo::Slot key;
+      if (memo != nullptr && cx >= 0 && cy >= 0 && cx <= canvas.width() && cy <= canvas.height()) {
+        key = {cache.set(), static_cast<std::uint32_t>(k), memo->run_, static_cast<int>(cx), static_cast<int>(cy)};
+        slot = &memo->slot(key);
+        if (*slot == key) continue;
+      }
+      const Stamp& stamp = cache.stamp(k, g, phase);
+      if (cx + stamp.x_min >= 0 && cy + stamp.y_min >= 0 && cx + stamp.x_max < canvas.width() &&
+          cy + stamp.y_max < canvas.height()) {
         // Wholly on the canvas, as labels mostly are: no pixel needs a check.
         Color* const origin = canvas.row(static_cast<int>(cy)) + cx;
         const int stride = canvas.width();
         const Stamp::Pixel* const end = stamp.pixels.data() + stamp.pixels.size();
         for (const Stamp::Pixel* p = stamp.pixels.data(); p != end; ++p) origin[p->dy * stride + p->dx] = ink;
+        if (slot != nullptr) *slot = key;
       } else {
         for (const Stamp::Pixel& p : stamp.pixels) plot(cx + p.dx, cy + p.dy);
       }
-      advance += g.right - g.left;
     }
     return;
   }

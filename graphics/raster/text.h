@@ -55,11 +55,13 @@ class GlyphMemo {
     std::uint32_t stamp = 0;   // which stamp in that set
     std::uint32_t run = 0;     // the run it was set in; 0 is none
     int x = 0, y = 0;          // where
+
+    friend bool operator==(const Slot&, const Slot&) = default;
   };
   static constexpr std::size_t size = 1024;
 
-  // True when the stamp has been set at (x, y) in this run; otherwise notes it. After start.
-  bool set_before(std::uint64_t stamps, std::uint32_t stamp, int x, int y);
+  // The one slot where a stamp set at a place is kept (its run is the current one). After start.
+  Slot& slot(const Slot& key);
   // Forgets everything when the canvas or the colour is not the one of the run; makes the table.
   void start(const Canvas& canvas, Color color);
 
