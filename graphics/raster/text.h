@@ -60,7 +60,8 @@ class GlyphMemo {
   };
   static constexpr std::size_t size = 1024;
 
-  // The one slot where a stamp set at a place is kept (its run is the current one). After start.
+  // The one slot that can keep a key (a stamp at a place, with this run's number): the stamp
+  // has been set there in this run when the slot holds that key. After start.
   Slot& slot(const Slot& key);
   // Forgets everything when the canvas or the colour is not the one of the run; makes the table.
   void start(const Canvas& canvas, Color color);
