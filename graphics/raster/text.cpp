@@ -3,6 +3,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,15 +48,26 @@ class StampCache {
     return s.den_x <= 64 && s.den_y <= 64 && s.num_x <= 4 * s.den_x && s.num_y <= 4 * s.den_y;
   }
 
-  const Stamp& stamp(const Font& font, const Glyph& g, int phase, const TextScale& s) {
+  // Readies the stamps of a font at a scale; those of another are dropped.
+  void use(const Font& font, const TextScale& s) {
     if (s.num_x != scale_.num_x || s.den_x != scale_.den_x || s.num_y != scale_.num_y ||
         s.den_y != scale_.den_y || s.vertical != scale_.vertical || &font != font_) {
       scale_ = s;
       font_ = &font;
       stamps_.assign(font.glyphs.size() * static_cast<std::size_t>(s.den_x), std::nullopt);
+      static std::atomic<std::uint64_t> sets{0};
+      set_ = ++sets;
     }
-    const std::size_t k = static_cast<std::size_t>(&g - font.glyphs.data()) * s.den_x + phase;
-    if (!stamps_[k]) stamps_[k] = make(font, g, phase, s);
+  }
+
+  // After use: a stamp by its index, which with the set names it for a memo (one set for each
+  // scale and font, across all threads).
+  std::size_t index(const Glyph& g, int phase) const {
+    return static_cast<std::size_t>(&g - font_->glyphs.data()) * scale_.den_x + phase;
+  }
+  std::uint64_t set() const { return set_; }
+  const Stamp& stamp(std::size_t k, const Glyph& g, int phase) {
+    if (!stamps_[k]) stamps_[k] = make(*font_, g, phase, scale_);
     return *stamps_[k];
   }
 
@@ -97,12 +109,27 @@ class StampCache {
   TextScale scale_{0, 0, 0, 0};
   const Font* font_ = nullptr;
   std::vector<std::optional<Stamp>> stamps_;  // [glyph * den_x + phase]
+  std::uint64_t set_ = 0;
 };
 
 }  // namespace
 
+void GlyphMemo::start(const Canvas& canvas, Color color) {
+  if (slots_.empty()) slots_.resize(size);
+  if (&canvas == canvas_ && color == color_) return;
+  forget();
+  canvas_ = &canvas;
+  color_ = color;
+}
+
+inline GlyphMemo::Slot& GlyphMemo::slot(const Slot& key) {
+  const std::uint32_t h = static_cast<std::uint32_t>(key.x) * 0x9E3779B1u +
+                          static_cast<std::uint32_t>(key.y) * 0x85EBCA77u + key.stamp * 0xC2B2AE3Du;
+  return slots_[(h >> 16) % size];
+}
+
 void draw_text(Canvas& canvas, Point top_left, std::string_view text, Color color,
-               const TextScale& scale) {
+               const TextScale& scale, GlyphMemo* memo) {
   if (scale.den_x <= 0 || scale.den_y <= 0 || scale.num_x < 0 || scale.num_y < 0) return;
   const Font& font = simplex_font();
   // Text runs right (or up) from the point: once a glyph's cell starts past the canvas, so
@@ -113,6 +140,9 @@ void draw_text(Canvas& canvas, Point top_left, std::string_view text, Color colo
 
   if (StampCache::suits(scale)) {
     thread_local StampCache cache;
+    cache.use(font, scale);
+    const Color ink = color & 15;
+    if (memo != nullptr) memo->start(canvas, ink);
     auto plot = [&](long long x, long long y) {
       if (x >= 0 && y >= 0 && x < canvas.width() && y < canvas.height())
         canvas.set(static_cast<int>(x), static_cast<int>(y), color);
@@ -125,19 +155,30 @@ void draw_text(Canvas& canvas, Point top_left, std::string_view text, Color colo
       const long long whole = floor_div(start, scale.den_x);
       const int phase = static_cast<int>(start - whole * scale.den_x);
       const long long cx = scale.vertical ? x0 : x0 + whole, cy = scale.vertical ? y0 - whole : y0;
-      const Stamp& stamp = cache.stamp(font, g, phase, scale);
+      advance += g.right - g.left;
+      const std::size_t k = cache.index(g, phase);
+      // The memo holds a stamp only at an origin where it lay wholly on the canvas (so the origin
+      // is on the canvas too: the stamp's box holds it). Found there, it lies there again, and its
+      // pixels have this colour still: it is left out, not even looked up.
+      GlyphMemo::Slot* slot = nullptr;
+      GlyphMemo::Slot key;
+      if (memo != nullptr && cx >= 0 && cy >= 0 && cx <= canvas.width() && cy <= canvas.height()) {
+        key = {cache.set(), static_cast<std::uint32_t>(k), memo->run_, static_cast<int>(cx), static_cast<int>(cy)};
+        slot = &memo->slot(key);
+        if (*slot == key) continue;
+      }
+      const Stamp& stamp = cache.stamp(k, g, phase);
       if (cx + stamp.x_min >= 0 && cy + stamp.y_min >= 0 && cx + stamp.x_max < canvas.width() &&
           cy + stamp.y_max < canvas.height()) {
         // Wholly on the canvas, as labels mostly are: no pixel needs a check.
         Color* const origin = canvas.row(static_cast<int>(cy)) + cx;
-        const Color ink = color & 15;
         const int stride = canvas.width();
         const Stamp::Pixel* const end = stamp.pixels.data() + stamp.pixels.size();
         for (const Stamp::Pixel* p = stamp.pixels.data(); p != end; ++p) origin[p->dy * stride + p->dx] = ink;
+        if (slot != nullptr) *slot = key;
       } else {
         for (const Stamp::Pixel& p : stamp.pixels) plot(cx + p.dx, cy + p.dy);
       }
-      advance += g.right - g.left;
     }
     return;
   }

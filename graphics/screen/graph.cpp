@@ -3,6 +3,8 @@
 // and the output chosen when graphics start, which takes the key wait.
 #include "graph.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -31,19 +33,32 @@ struct TextSettings {
 };
 
 // A shape drawn again in the colour that every shape since has been drawn in changes no pixel:
-// it sets the same pixels to that colour, and they still have it. So the last line, circle and
-// text drawn are remembered, with that colour, and a repeat of one of them is left out. Drawing
-// in another colour, and clearing the screen, forgets them. (tabgraph draws a circle, a label
-// and a tick for each of 10^5 samples, most of them over the one before.)
+// it sets the same pixels to that colour, and they still have it. So the shapes drawn in the
+// current colour are remembered, and a repeat of one of them is left out: the last line and
+// text, the circles in a small table, and the glyphs of the texts on each canvas in a memo of
+// their own (draw_text reads it). Drawing in another colour, and clearing the screen, forgets
+// them. (tabgraph draws a circle, a label and a tick for each of 10^5 samples, most of them over
+// one drawn before: the marks of one column fall on a few rows, their labels' glyphs on a few
+// places.)
 class Repeats {
  public:
-  // True when the line, circle or text has just been drawn; otherwise it is remembered as the
-  // last of its kind.
+  // True when the line or text has just been drawn, or the circle since the colour was set;
+  // otherwise it is remembered.
   bool line(Color color, Point from, Point to, const Pen& pen) {
-    return seen(color, line_, std::tuple{from, to, pen.pattern, pen.thickness});
+    const std::tuple key{from, to, pen.pattern, pen.thickness};
+    if (same_colour(color) && line_ == key) return true;
+    line_ = key;
+    return false;
   }
   bool circle(Color color, Point centre, int radius, int thickness) {
-    return seen(color, circle_, std::tuple{centre, radius, thickness});
+    same_colour(color);
+    const auto h = static_cast<std::uint32_t>(centre.x) * 0x9E3779B1u + static_cast<std::uint32_t>(centre.y) * 0x85EBCA77u +
+                   static_cast<std::uint32_t>(radius) * 0xC2B2AE3Du + static_cast<std::uint32_t>(thickness);
+    Circle& slot = circles_[(h >> 16) % circles_.size()];
+    const Circle key{centre, radius, thickness, run_};
+    if (slot == key) return true;
+    slot = key;
+    return false;
   }
   bool text(Color color, Point at, std::string_view text, const TextScale& scale) {
     if (!same_colour(color)) return false;
@@ -58,15 +73,30 @@ class Repeats {
   void drawing_in(Color color) { same_colour(color); }
   void forget() {
     line_.reset();
-    circle_.reset();
     text_.reset();
+    if (++run_ == 0) {  // after 2^32 runs the old slots could match again
+      circles_.fill({});
+      run_ = 1;
+    }
+    canvas_glyphs.forget();
+    rest_glyphs.forget();
   }
+
+  // The glyphs set in this colour on the screen's canvas, and on the sketch's rest.
+  GlyphMemo canvas_glyphs, rest_glyphs;
 
  private:
   struct Text {
     Point at;
     TextScale scale;
     std::string text;
+  };
+  struct Circle {
+    Point centre;
+    int radius = 0, thickness = 0;
+    std::uint32_t run = 0;  // the colour's run it was drawn in; 0 is none
+
+    friend bool operator==(const Circle&, const Circle&) = default;
   };
 
   // Forgets the shapes when the colour changes; true when it did not.
@@ -76,16 +106,11 @@ class Repeats {
     color_ = color;
     return false;
   }
-  template <class Key>
-  bool seen(Color color, std::optional<Key>& last, const Key& key) {
-    if (same_colour(color) && last == key) return true;
-    last = key;
-    return false;
-  }
 
   Color color_ = 0;
+  std::uint32_t run_ = 1;
   std::optional<std::tuple<Point, Point, std::uint16_t, int>> line_;
-  std::optional<std::tuple<Point, int, int>> circle_;
+  std::array<Circle, 64> circles_{};
   std::optional<Text> text_;
 };
 
@@ -364,10 +389,10 @@ void outtextxy(int x, int y, std::string_view text) {
   if (s.repeats.text(s.color, {x, y}, text, scale)) return;
   // No terminal writes upwards: vertical text stays strokes.
   if (!s.text_apart || scale.vertical) {
-    draw_text(*s.canvas, {x, y}, text, s.color, scale);
+    draw_text(*s.canvas, {x, y}, text, s.color, scale, &s.repeats.canvas_glyphs);
     if (s.text_apart) {
       if (!s.sketch.rest) s.sketch.rest.emplace(s.canvas->width(), s.canvas->height());
-      draw_text(*s.sketch.rest, {x, y}, text, s.color, scale);
+      draw_text(*s.sketch.rest, {x, y}, text, s.color, scale, &s.repeats.rest_glyphs);
     }
     return;
   }

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "font.h"
 
@@ -361,6 +363,85 @@ TEST(DrawText, VerticalTextReadsUpwards) {
   EXPECT_EQ(b.right, 10 + 7);
   EXPECT_EQ(b.bottom, 50 - 1);  // the first upright stroke, 4/3 of a pixel along
   EXPECT_EQ(b.top, 50 - 13);    // the last one of the second letter, (22 + 18) / 3 along
+}
+
+/* ===== The glyph memo ===== */
+
+// One step of drawing on one of two canvases: a text, or a line in another colour, after which
+// the canvas's owner tells its memo to forget, as graph.cpp does.
+struct Step {
+  int canvas;
+  Point at;
+  std::string text;  // empty: a line from `at` ten pixels right and down
+  Color color;
+  TextScale scale{1, 3, 1, 2};
+};
+
+// The steps drawn with a memo per canvas (or one memo for both) and with none: the same pixels.
+void expect_memo_changes_nothing(const std::vector<Step>& steps, bool shared, const std::string& what) {
+  Canvas with[2] = {Canvas(200, 60), Canvas(200, 60)}, without[2] = {Canvas(200, 60), Canvas(200, 60)};
+  GlyphMemo memos[2];
+  for (const Step& k : steps) {
+    GlyphMemo& memo = memos[shared ? 0 : k.canvas];
+    if (k.text.empty()) {
+      for (Canvas* c : {&with[k.canvas], &without[k.canvas]})
+        draw_line(*c, k.at, {k.at.x + 10, k.at.y + 10}, Pen{k.color, solid_pattern, 3});
+      memo.forget();
+    } else {
+      draw_text(with[k.canvas], k.at, k.text, k.color, k.scale, &memo);
+      draw_text(without[k.canvas], k.at, k.text, k.color, k.scale);
+    }
+  }
+  for (int c = 0; c < 2; ++c) {
+    for (int y = 0; y < with[c].height(); ++y)
+      for (int x = 0; x < with[c].width(); ++x)
+        ASSERT_EQ(with[c].get(x, y), without[c].get(x, y)) << what << ": canvas " << c << " at " << x << "," << y;
+  }
+}
+
+TEST(GlyphMemo, DrawsWhatDrawingWithoutItDraws) {
+  // Labels of consecutive values at the same few columns, as tabgraph's marks put them, some
+  // running off the right edge, in colour 15 throughout: most of their glyphs land again where
+  // the same glyph was set.
+  std::vector<Step> labels;
+  for (int i = 0; i < 600; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", 9990 + i * 0.37);
+    labels.push_back({0, {(i / 7) * 2, 20}, text, 15});
+  }
+  const TextScale a{1, 3, 1, 2}, b{2, 3, 2, 3}, up{1, 3, 1, 3, true};
+  const std::vector<std::pair<const char*, std::vector<Step>>> cases = {
+      {"overlapping labels", labels},
+      // Another colour over a glyph, then the glyph again in the first colour.
+      {"text in another colour", {{0, {10, 10}, "10.00", 15}, {0, {10, 10}, "18.88", 14}, {0, {10, 10}, "10.50", 15}}},
+      {"a line in another colour", {{0, {10, 10}, "10.00", 15}, {0, {10, 12}, "", 14}, {0, {10, 10}, "10.50", 15}}},
+      // The stamps are made again for each scale; one made for another scale is not the same.
+      {"scale changes", {{0, {10, 10}, "10.00", 15, a}, {0, {10, 10}, "10.00", 15, b}, {0, {10, 10}, "10.00", 15, a},
+                         {0, {40, 50}, "10.00", 15, up}, {0, {40, 50}, "10.00", 15, a}}},
+      // Each canvas in its colours: a memo of one says nothing of the other.
+      {"two canvases", {{0, {10, 10}, "10.00", 15}, {1, {10, 10}, "10.00", 14}, {1, {10, 10}, "10.00", 15},
+                        {0, {10, 10}, "10.00", 14}, {1, {10, 10}, "10.50", 14}, {0, {10, 10}, "10.50", 15}}},
+  };
+  for (const auto& [what, steps] : cases) {
+    expect_memo_changes_nothing(steps, false, what);
+    expect_memo_changes_nothing(steps, true, std::string(what) + ", one memo for both canvases");
+  }
+}
+
+TEST(GlyphMemo, LeavesOutAStampSetThereBeforeUntilItForgets) {
+  // Shown through a pixel changed behind the memo's back, as no drawing in the run would.
+  Canvas c(60, 30);
+  GlyphMemo memo;
+  draw_text(c, {5, 5}, "1", 15, {1, 3, 1, 2}, &memo);
+  const auto [x, y] = *lit(c).begin();
+  c.set(x, y, 0);
+  draw_text(c, {30, 5}, "1", 15, {1, 3, 1, 2}, &memo);  // at another place: drawn
+  EXPECT_EQ(c.get(x + 25, y), 15);
+  draw_text(c, {5, 5}, "1", 15, {1, 3, 1, 2}, &memo);  // not only the last one is held
+  EXPECT_EQ(c.get(x, y), 0);
+  memo.forget();
+  draw_text(c, {5, 5}, "1", 15, {1, 3, 1, 2}, &memo);
+  EXPECT_EQ(c.get(x, y), 15);
 }
 
 }  // namespace

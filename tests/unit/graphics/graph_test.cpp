@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
 
 #include "canvas.h"
+#include "draw.h"
+#include "text.h"
 #include "console.h"
 #include "output.h"
 #include "pictures.h"
@@ -214,6 +217,108 @@ TEST_F(Graph, ShapeDrawnAgainAfterAnotherColourOrAClearIsDrawn) {
     shape.draw();
     EXPECT_EQ(picture().get(shape.x, shape.y), 15);
   }
+}
+
+TEST_F(Graph, GlyphOrCircleDrawnBeforeTheLastIsDrawnAgainAfterAnotherColourOrAClear) {
+  // Not a repeat of the last text or circle: what is left out is a glyph or circle drawn
+  // earlier in the same colour, and another colour or a clear ends that.
+  start();
+  settextstyle(2, 0, 0);
+  setusercharsize(1, 1, 3, 2);
+  setlinestyle(1, 0, 3);
+  struct Shape {
+    void (*first)();
+    void (*other)();  // the same kind, so that `first` is no longer the last of it
+  } shapes[] = {
+      {[] { outtextxy(100, 100, "10.00"); }, [] { outtextxy(100, 100, "17.00"); }},
+      {[] { circle(60, 60, 2); }, [] { circle(60, 62, 2); }},
+  };
+  void (*const overs[])(int, int) = {
+      [](int x, int y) {
+        setcolor(14);
+        line(x, y, x, y);
+      },
+      [](int x, int y) { putpixel(x, y, 14); },
+      [](int x, int y) {
+        setcolor(14);
+        circle(x, y, 0);
+      },
+      [](int, int) { cleardevice(); },
+      nullptr,
+  };
+  for (const Shape& shape : shapes) {
+    // A pixel that `first` sets and `other` does not.
+    setcolor(15);
+    cleardevice();
+    shape.other();
+    const Canvas others = picture();
+    cleardevice();
+    shape.first();
+    int x = -1, y = -1;
+    for (int py = 0; py < others.height() && x < 0; ++py)
+      for (int px = 0; px < others.width() && x < 0; ++px)
+        if (picture().get(px, py) == 15 && others.get(px, py) == 0) x = px, y = py;
+    ASSERT_GE(x, 0);
+    for (auto over : overs) {
+      cleardevice();
+      setcolor(15);
+      shape.first();
+      shape.other();
+      ASSERT_EQ(picture().get(x, y), 15);
+      if (over != nullptr) {
+        over(x, y);
+      } else {  // the same shape in another colour
+        setcolor(14);
+        shape.first();
+      }
+      ASSERT_NE(picture().get(x, y), 15);
+      setcolor(15);
+      shape.other();
+      shape.first();
+      EXPECT_EQ(picture().get(x, y), 15);
+    }
+  }
+}
+
+TEST_F(Graph, MarksDrawnOverEachOtherGiveThePictureOfEveryShapeDrawn) {
+  // tabgraph's marks, many to a column, on two rows in turn, with another colour now and then
+  // over the labels and the marks; against every shape drawn on a canvas of its own with
+  // nothing left out.
+  start();
+  settextstyle(2, 0, 0);
+  setusercharsize(1, 1, 3, 2);
+  Canvas expected;
+  const TextScale scale{1, 3, 3, 6};  // as setusercharsize(1, 1, 3, 2) makes it, the same stamps
+  for (int j = 0; j < 3000; ++j) {
+    const int x = j / 5, y = 200 + j % 2 * 3, colour = j % 401 == 400 ? 12 : 15;
+    char label[16];
+    std::snprintf(label, sizeof label, "%.2f", 1 + j * 0.25);
+    setcolor(colour);
+    setlinestyle(1, 0, 3);
+    circle(x, y, 2);
+    draw_circle(expected, {x, y}, 2, static_cast<Color>(colour), 3);
+    outtextxy(x, 240, label);
+    draw_text(expected, {x, 240}, label, static_cast<Color>(colour), scale);
+    setlinestyle(0, 0, 2);
+    line(x, 237, x, 243);
+    draw_line(expected, {x, 237}, {x, 243}, Pen{static_cast<Color>(colour), solid_pattern, 2});
+    if (j % 97 == 0) {  // across the labels' digits in another colour
+      setcolor(14);
+      line(x, 245, x + 40, 245);
+      draw_line(expected, {x, 245}, {x + 40, 245}, Pen{14, solid_pattern, 2});
+    } else if (j % 97 == 50) {
+      for (int k = 0; k < 30; ++k) {
+        putpixel(x + k, 244, 13);
+        put_pixel(expected, {x + k, 244}, 13);
+      }
+      setcolor(13);  // over the marks, with the ticks' thickness
+      circle(x, y, 1);
+      draw_circle(expected, {x, y}, 1, 13, 2);
+    }
+  }
+  for (int y = 0; y < expected.height(); ++y)
+    for (int x = 0; x < expected.width(); ++x)
+      ASSERT_EQ(picture().get(x, y), expected.get(x, y)) << x << "," << y;
 }
 
 TEST_F(Graph, BackgroundColourShowsThroughClearedScreen) {
