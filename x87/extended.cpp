@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 namespace x87 {
@@ -22,15 +21,6 @@ constexpr int max_exponent = 0x7fff;
 constexpr std::uint64_t top = std::uint64_t{1} << 63;
 constexpr std::uint64_t quiet_bit = std::uint64_t{1} << 62;
 constexpr unsigned control_fixed = 0x0340;  // reserved bit 6, precision control extended
-
-// std::bit_cast, which Emscripten's C++ library does not have yet.
-template <typename To, typename From>
-To bit_cast(From from) {
-  static_assert(sizeof(To) == sizeof(From));
-  To to;
-  std::memcpy(&to, &from, sizeof to);
-  return to;
-}
 
 struct State {
   unsigned status = 0;
@@ -88,12 +78,8 @@ inline Operand decode(Extended x) {
   return o;
 }
 
-// A normal operand (exponent field 1..0x7ffe, integer bit set) is decoded as it is encoded, and
-// screen has nothing to do for two of them: the arithmetic takes them straight.
-X87_INLINE bool normal(Extended x) {
-  unsigned e = x.sign_exponent() & 0x7fffu;
-  return e - 1 < 0x7ffe && (x.significand() & top) != 0;
-}
+// A normal operand is decoded as it is encoded, and screen has nothing to do for two of them:
+// the arithmetic takes them straight.
 X87_INLINE bool is_negative(Extended x) { return (x.sign_exponent() & 0x8000) != 0; }
 X87_INLINE int exponent(Extended x) { return x.sign_exponent() & 0x7fff; }
 // decode's answer for one, without the call.
@@ -281,7 +267,7 @@ Extended sum(bool na, int ea, std::uint64_t sa, bool nb, int eb, std::uint64_t s
 }
 
 Extended add(Extended a, Extended b, bool subtract) {
-  if (normal(a) && normal(b))
+  if (a.normal() && b.normal())
     return sum(is_negative(a), exponent(a), a.significand(), is_negative(b) != subtract, exponent(b),
                b.significand());
   Operand oa = decode(a), ob = decode(b);
@@ -327,7 +313,7 @@ void set_trap_handler(TrapHandler handler) { state.handler = handler; }
 // The encodings the constructors leave here: a denormal (normalized, with the denormal flag),
 // an infinity or a NaN (a signalling one quieted, with invalid).
 Extended Extended::load(float f) {
-  std::uint32_t b = bit_cast<std::uint32_t>(f);
+  std::uint32_t b = __builtin_bit_cast(std::uint32_t, f);
   std::uint16_t sign = static_cast<std::uint16_t>((b >> 31) << 15);
   std::uint64_t frac = b & 0x7fffff;
   if (((b >> 23) & 0xff) == 0) {
@@ -343,7 +329,7 @@ Extended Extended::load(float f) {
 }
 
 Extended Extended::load(double d) {
-  std::uint64_t b = bit_cast<std::uint64_t>(d);
+  std::uint64_t b = __builtin_bit_cast(std::uint64_t, d);
   std::uint16_t sign = static_cast<std::uint16_t>((b >> 63) << 15);
   std::uint64_t frac = b & 0xfffffffffffff;
   constexpr std::uint64_t quiet = std::uint64_t{1} << 51;
@@ -370,7 +356,7 @@ Bits store(Extended x) {
   constexpr Bits sign_bit = Bits{1} << (width - 1);
   constexpr Bits exponent_all = ((Bits{1} << exponent_bits) - 1) << (p - 1);
   constexpr Bits quiet = Bits{1} << (p - 2);
-  Operand o = normal(x) ? decode_normal(x) : decode(x);
+  Operand o = x.normal() ? decode_normal(x) : decode(x);
   Bits sign = o.negative ? sign_bit : 0;
   switch (o.kind) {
     case Kind::unsupported:
@@ -427,12 +413,16 @@ Bits store(Extended x) {
 
 }  // namespace
 
-Extended::operator float() const { return bit_cast<float>(store<24, 127, std::uint32_t>(*this)); }
-Extended::operator double() const { return bit_cast<double>(store<53, 1023, std::uint64_t>(*this)); }
+Extended::operator float() const {
+  return __builtin_bit_cast(float, store<24, 127, std::uint32_t>(*this));
+}
+Extended::operator double() const {
+  return __builtin_bit_cast(double, store<53, 1023, std::uint64_t>(*this));
+}
 
 std::int64_t Extended::to_int(int bits) const {
   const std::int64_t indefinite_integer = static_cast<std::int64_t>(~std::uint64_t{0} << (bits - 1));
-  Operand o = normal(*this) ? decode_normal(*this) : decode(*this);
+  Operand o = normal() ? decode_normal(*this) : decode(*this);
   if (o.kind == Kind::zero) return 0;
   if (o.kind != Kind::finite) {
     raise(invalid);
@@ -466,7 +456,7 @@ Extended operator+(Extended a, Extended b) { return add(a, b, false); }
 Extended operator-(Extended a, Extended b) { return add(a, b, true); }
 
 Extended operator*(Extended a, Extended b) {
-  if (normal(a) && normal(b))
+  if (a.normal() && b.normal())
     return product(is_negative(a) != is_negative(b), exponent(a), a.significand(), exponent(b),
                    b.significand());
   Operand oa = decode(a), ob = decode(b);
@@ -482,7 +472,7 @@ Extended operator*(Extended a, Extended b) {
 }
 
 Extended operator/(Extended a, Extended b) {
-  if (normal(a) && normal(b))
+  if (a.normal() && b.normal())
     return quotient(is_negative(a) != is_negative(b), exponent(a), a.significand(), exponent(b),
                     b.significand());
   Operand oa = decode(a), ob = decode(b);

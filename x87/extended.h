@@ -89,6 +89,12 @@ class Extended {
   X87_INLINE constexpr std::uint16_t sign_exponent() const { return se_; }
   X87_INLINE constexpr std::uint64_t significand() const { return sig_; }
 
+  // A normal value: exponent field 1..0x7ffe with the integer bit set (no zero, denormal,
+  // infinity, NaN or unsupported encoding).
+  X87_INLINE constexpr bool normal() const {
+    return (se_ & 0x7fffu) - 1 < 0x7ffe && (sig_ & top) != 0;
+  }
+
   // fst m32 and fst m64.
   explicit operator float() const;
   explicit operator double() const;
@@ -163,11 +169,8 @@ class Extended {
   static Extended load(double d);
   static int compare(Extended a, Extended b, bool signalling);  // -1, 0, 1, or 2: unordered
 
-  // A zero or a normal value: exponent field 1..0x7ffe with the integer bit set.
-  X87_INLINE constexpr bool plain() const {
-    const unsigned e = se_ & 0x7fffu;
-    return (sig_ & top) != 0 ? e - 1 < 0x7ffe : (e | sig_) == 0;
-  }
+  // A zero or a normal value.
+  X87_INLINE constexpr bool plain() const { return normal() || ((se_ & 0x7fffu) | sig_) == 0; }
   // a < b for two zeros or normals.
   X87_INLINE static constexpr bool plain_less(Extended a, Extended b) {
     const bool negative = (a.se_ & 0x8000) != 0;
