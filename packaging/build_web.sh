@@ -2,7 +2,8 @@
 # Builds the four programs for the browser with Debian's Emscripten into BUILD_DIR, and copies
 # each as one script, <program>.js with its WebAssembly inside, into OUT_DIR (the page is built
 # around them: web/assemble.sh where it is in the tree). libpng and zlib are built first from
-# Debian's source packages (packaging/web_libs.sh, into BUILD_DIR/libs; a second run reuses them).
+# Debian's source packages (packaging/web_libs.sh, into BUILD_DIR/libs; a second run reuses them);
+# their licences go into OUT_DIR/licenses.
 #   build_web.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 [ $# = 2 ] || { echo "usage: build_web.sh BUILD_DIR OUT_DIR" >&2; exit 2; }
@@ -25,4 +26,7 @@ cmake --build "$build" -j"$(nproc)"
 for program in "${programs[@]}"; do
   cp "$build/$program/$program.js" "$out/"
 done
+# The licences of the libraries compiled in, each naming its version, for the site.
+rm -rf "$out/licenses"
+cp -r "$libs/licenses" "$out/licenses"
 echo "Programs for the browser: $(printf "$out/%s.js " "${programs[@]}")"

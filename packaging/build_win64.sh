@@ -31,8 +31,9 @@ for program in "${programs[@]}"; do
   $host-strip -o "$stage/$program.exe" "$build/$program/$program.exe"
 done
 cp README.md LICENSE docs/examples/input.txt docs/examples/zad4.dat "$stage/"
-cp "$libs/LICENSE.libpng" "$stage/licenses/libpng.txt"
-cp /usr/share/doc/libz-mingw-w64-dev/copyright "$stage/licenses/zlib.txt"
+cp "$libs/licenses/libpng.txt" "$stage/licenses/libpng.txt"
+{ echo "zlib $(dpkg-query -W -f '${Version}' libz-mingw-w64-dev) (Debian's libz-mingw-w64-dev), linked into the programs."
+  echo; cat /usr/share/doc/libz-mingw-w64-dev/copyright; } > "$stage/licenses/zlib.txt"
 top=$PWD
 rm -f "$top/dist/$name.zip"
 (cd "$build/zip" && zip -qrX "$top/dist/$name.zip" "$name")

@@ -10,20 +10,15 @@ prefix=$(mkdir -p "$1" && cd "$1" && pwd)
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 if [ -f "$prefix/lib/libpng16.a" ] && [ -f "$prefix/lib/libz.a" ] && [ -f "$prefix/include/png.h" ] &&
-   [ -f "$prefix/VERSION" ]; then
+   [ -f "$prefix/VERSION" ] && [ -f "$prefix/licenses/libpng.txt" ]; then
+  echo "zlib and libpng for the browser: $(tr '\n' ' ' < "$prefix/VERSION")(built before)"
   exit 0
 fi
 
 work=$prefix/src
 rm -rf "$work"
-# The versions the system's own libraries are built from (a mirror may lack a newer source), or
-# the newest where they are not installed.
-wanted=()
-for pair in zlib:zlib1g libpng1.6:libpng16-16; do
-  version=$(dpkg-query -W -f '${source:Version}' "${pair#*:}" 2>/dev/null || true)
-  wanted+=("${pair%%:*}${version:+=$version}")
-done
-"$(dirname "$0")/debian_sources.sh" "$work" "${wanted[@]}"
+# The archive's newest sources, as for the Windows build (debian_sources.sh says why).
+"$(dirname "$0")/debian_sources.sh" "$work" zlib libpng1.6
 
 # Small code first: the whole site must stay small.
 cflags="-Oz"
@@ -46,9 +41,13 @@ echo "Building zlib and libpng with emcc (log: $work/build.log)"
 ) >"$work/build.log" 2>&1 || { tail -n 30 "$work/build.log" >&2; echo "web_libs: the libraries did not build" >&2; exit 1; }
 [ -f "$prefix/include/png.h" ] || cp "$prefix/include/libpng16/"*.h "$prefix/include/"
 [ -f "$prefix/lib/libpng16.a" ] || { echo "web_libs: libpng16.a missing" >&2; exit 1; }
+zlib_version=$(basename "$(ls "$work"/zlib_*.dsc)" .dsc | cut -d_ -f2)
+png_version=$(basename "$(ls "$work"/libpng1.6_*.dsc)" .dsc | cut -d_ -f2)
 mkdir -p "$prefix/licenses"
-cp "$work/libpng1.6/LICENSE" "$prefix/licenses/libpng.txt"
-sed -n '/Copyright notice/,$p' "$work/zlib/README" > "$prefix/licenses/zlib.txt"
-{ echo "zlib $(basename "$(ls "$work"/zlib_*.dsc)" .dsc | cut -d_ -f2)"
-  echo "libpng $(basename "$(ls "$work"/libpng1.6_*.dsc)" .dsc | cut -d_ -f2)"; } > "$prefix/VERSION"
+{ echo "libpng $png_version (Debian's source package libpng1.6), compiled into the programs."
+  echo; cat "$work/libpng1.6/LICENSE"; } > "$prefix/licenses/libpng.txt"
+{ echo "zlib $zlib_version (Debian's source package zlib), compiled into the programs."
+  echo; sed -n '/Copyright notice/,$p' "$work/zlib/README"; } > "$prefix/licenses/zlib.txt"
+printf 'zlib %s\nlibpng %s\n' "$zlib_version" "$png_version" > "$prefix/VERSION"
+echo "Built zlib $zlib_version and libpng $png_version for the browser"
 rm -rf "$work"

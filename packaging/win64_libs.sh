@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries the Windows programs link statically into PREFIX: libpng from Debian's
 # source package (libpng1.6, fetched by debian_sources.sh), built with the mingw-w64 cross
-# compiler against the zlib of Debian's libz-mingw-w64-dev. Nothing of either is kept in the
+# compiler against the zlib of Debian's libz-mingw-w64-dev: the archive's newest source, as for the
+# browser's build (debian_sources.sh says why). Nothing of either is kept in the
 # repository. A second run with the library in place does nothing.
 #   win64_libs.sh PREFIX
 set -euo pipefail
@@ -10,7 +11,9 @@ host=x86_64-w64-mingw32
 sysroot=/usr/$host
 
 [ -f "$sysroot/lib/libz.a" ] || { echo "win64_libs: $sysroot/lib/libz.a missing (libz-mingw-w64-dev)" >&2; exit 1; }
-if [ -f "$prefix/lib/libpng16.a" ] && [ -f "$prefix/include/png.h" ] && [ -f "$prefix/VERSION" ]; then
+if [ -f "$prefix/lib/libpng16.a" ] && [ -f "$prefix/include/png.h" ] && [ -f "$prefix/VERSION" ] &&
+   [ -f "$prefix/licenses/libpng.txt" ]; then
+  echo "libpng for Windows: $(cat "$prefix/VERSION") (built before)"
   exit 0
 fi
 
@@ -28,6 +31,9 @@ echo "Building libpng $(basename "$dsc" .dsc | cut -d_ -f2) for $host (log: $wor
   make install-libLTLIBRARIES install-pkgincludeHEADERS install-nodist_pkgincludeHEADERS
 ) >"$work/build.log" 2>&1 || { tail -n 30 "$work/build.log" >&2; echo "win64_libs: libpng did not build" >&2; exit 1; }
 [ -f "$prefix/include/png.h" ] || cp "$prefix/include/libpng16/"*.h "$prefix/include/"
-basename "$dsc" .dsc | cut -d_ -f2 > "$prefix/VERSION"
-cp "$work/libpng1.6/LICENSE" "$prefix/LICENSE.libpng"
+version=$(basename "$dsc" .dsc | cut -d_ -f2)
+mkdir -p "$prefix/licenses"
+{ echo "libpng $version (Debian's source package libpng1.6), linked into the programs."
+  echo; cat "$work/libpng1.6/LICENSE"; } > "$prefix/licenses/libpng.txt"
+echo "$version" > "$prefix/VERSION"
 rm -rf "$work"

@@ -2,8 +2,8 @@
 # Writes the browser site: assemble.sh MODULES_DIR OUT_DIR [ZIP]
 #   MODULES_DIR holds tabgraph.js, polyval.js, exprval.js and matcount.js (Emscripten builds);
 #   OUT_DIR gets index.html, the page's scripts and style, xterm.js and its image addon from
-#   node_modules (npm ci when missing or older than the lock file), the example files and the
-#   four programs. With ZIP, OUT_DIR is also zipped there, as one folder named after OUT_DIR.
+#   node_modules (npm ci when missing or older than the lock file), the example files, the
+#   four programs and the licences of the libraries in them (MODULES_DIR/licenses). With ZIP, OUT_DIR is also zipped there, as one folder named after OUT_DIR.
 set -eu
 
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
@@ -45,6 +45,10 @@ cp "$nm/addon-image/lib/addon-image.js" "$out"/
 cp "$nm/addon-image/LICENSE" "$out/addon-image.LICENSE"
 cp "$top/docs/examples/input.txt" "$top/docs/examples/zad4.dat" "$out"/
 cp "$top/LICENSE" "$out/LICENSE"
+# The licences of zlib and libpng, compiled into the programs, each naming its version.
+if [ -d "$modules/licenses" ]; then
+  cp -r "$modules/licenses" "$out/licenses"
+fi
 for program in tabgraph polyval exprval matcount; do
   cp "$modules/$program.js" "$out/$program.js"
 done

@@ -3,6 +3,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <zlib.h>
 
 #include "console.h"
 #include "draw.h"
@@ -63,6 +68,56 @@ TEST(PngOutput, RefusesBytesThatAreNoPng) {
   std::string cut = encode_png(every_colour());
   cut.resize(cut.size() / 2);
   EXPECT_FALSE(decode_png(cut));
+}
+
+// What a file's bytes depend on besides the pixels is set by our code, not left to the library's
+// defaults: 4-bit palette, the sRGB chunk, no row filter, and zlib's level as the file's header
+// records it (2 for level 6, 1 for the fast mode's 3). Each build writes the same file for it.
+struct Chunk {
+  std::string type, data;
+};
+
+std::vector<Chunk> chunks_of(const std::string& png) {
+  std::vector<Chunk> out;
+  auto be32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(png[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 2])) << 8 |
+           static_cast<unsigned char>(png[at + 3]);
+  };
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::uint32_t length = be32(at);
+    out.push_back({png.substr(at + 4, 4), png.substr(at + 8, length)});
+    at += 12 + length;
+  }
+  return out;
+}
+
+TEST(PngOutput, FileSettingsAreOursNotTheLibrarysDefaults) {
+  const Canvas c = every_colour();
+  for (const auto& [png, zlib_level] : {std::pair{encode_png(c), 2}, std::pair{encode_png_fast(c), 1}}) {
+    const std::vector<Chunk> chunks = chunks_of(png);
+    std::vector<std::string> types;
+    std::string idat;
+    for (const Chunk& k : chunks) {
+      types.push_back(k.type);
+      if (k.type == "IDAT") idat += k.data;
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "sRGB", "PLTE", "IDAT", "IEND"}));
+    ASSERT_EQ(chunks[0].data.size(), 13u);
+    EXPECT_EQ(chunks[0].data.substr(8), std::string("\x04\x03\x00\x00\x00", 5));  // 4 bits, palette
+    EXPECT_EQ(chunks[1].data, std::string(1, '\0'));  // perceptual intent
+    EXPECT_EQ(chunks[2].data.size(), 16u * 3);
+    ASSERT_GE(idat.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(idat[1]) >> 6, zlib_level);
+    const std::size_t row = 1 + (c.width() + 1) / 2;  // a filter byte, then two pixels a byte
+    std::string rows(row * c.height(), '\xff');
+    uLongf size = rows.size();
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(rows.data()), &size,
+                         reinterpret_cast<const Bytef*>(idat.data()), idat.size()), Z_OK);
+    ASSERT_EQ(size, rows.size());
+    for (int y = 0; y < c.height(); ++y) EXPECT_EQ(rows[y * row], '\0') << "row " << y;
+  }
 }
 
 class InTemporaryFolder : public ::testing::Test {
