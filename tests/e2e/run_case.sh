@@ -8,7 +8,8 @@
 # working folder must then hold, byte for byte), CASE.pty (run on a pseudo-terminal; standard
 # error then shows on the terminal too, and CASE.out is the whole screen; TERM is dumb there, so
 # that a graph goes to its file and not onto that terminal), CASE.png (the picture
-# the program must leave as PROGRAM.png, compared pixel by pixel with PNG_COMPARE; on a mismatch
+# the program must leave as PROGRAM.png, compared pixel by pixel with PNG_COMPARE and then byte
+# for byte; on a mismatch
 # CASE.actual.png and CASE.diff.png are left in the folder the runner was started in).
 # E2E_WRAPPER, when set, is a command the program runs under (valgrind, say). E2E_UPDATE_GOLDEN=1
 # replaces each CASE.png with the picture of the run: a deliberate step, to be reviewed.
@@ -65,6 +66,10 @@ if [ -f "$case.png" ]; then
   elif ! "$png_compare" "$case.png" "$picture" "$keep.diff.png"; then
     cp "$picture" "$keep.actual.png"
     echo "the picture differs from $case.png: see $keep.actual.png and $keep.diff.png"; failed=1
+  elif ! cmp -s "$case.png" "$picture"; then
+    # Every build writes the same file, not only the same pixels: the PNG settings are ours.
+    cp "$picture" "$keep.actual.png"
+    echo "$(basename "$picture") has the pixels of $case.png but not its bytes: see $keep.actual.png"; failed=1
   fi
 fi
 exit $failed

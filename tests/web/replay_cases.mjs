@@ -1,7 +1,7 @@
 // Replays every end-to-end case of tests/e2e against the browser's programs under node (through
 // the scripted host of node_host.mjs) and compares what each did with what the Linux program does:
 // standard output and standard error byte for byte, each against its own file as run_case.sh
-// compares them, the exit status, the result files byte for byte and tabgraph.png's pixels.
+// compares them, the exit status, the result files byte for byte and tabgraph.png's pixels and bytes.
 //   node replay_cases.mjs WEB_DIR [E2E_DIR] [FILTER]
 // WEB_DIR holds <program>.js, or is the build folder with <program>/<program>.js; FILTER, a part of "program/case", picks cases. Exits 1 when a case
 // fails.
@@ -113,6 +113,9 @@ async function replay(program, casePath) {
         difference = e.message;
       }
       if (difference) problems.push(`the picture differs from ${path.basename(casePath)}.png: ${difference}`);
+      // Every build writes the same file, not only the same pixels: the PNG settings are ours.
+      else if (!fs.readFileSync(`${casePath}.png`).equals(Buffer.from(picture)))
+        problems.push(`${program}.png has the pixels of ${path.basename(casePath)}.png but not its bytes`);
     }
   }
   return problems.length ? { fail: problems } : { pass: true };
