@@ -51,7 +51,7 @@ class GraphData {
   GraphData(float a, float b, float h, float max, int count, int max_x, int max_y)
       : stride_((count + max_samples - 1) / max_samples) {
     head_ = "{\"function\":\"sin(x)/x\",\"a\":" + number(a) + ",\"b\":" + number(b) +
-            ",\"h\":" + number(h) + ",\"max\":" + number(max) + ",\"maxText\":\"" +
+            ",\"bText\":\"" + console::format("%.3f", b) + "\",\"h\":" + number(h) + ",\"max\":" + number(max) + ",\"maxText\":\"" +
             console::format("%.3f", max) + "\",\"count\":" + std::to_string(count) +
             ",\"stride\":" + std::to_string(stride_) + ",\"width\":" + std::to_string(max_x + 1) +
             ",\"height\":" + std::to_string(max_y + 1) + ",\"axisRow\":" + std::to_string(max_y / 2) +

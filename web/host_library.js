@@ -46,6 +46,7 @@
 //       function              "sin(x)/x"
 //       a, b, h               the interval and the step as the program holds them (numbers; a
 //                             moved 1e-7 off zero, as the table's first x)
+//       bText                 b as the table would print it ("%.3f")
 //       max, maxText          the largest |y| of the table, which scales the graph, and it as
 //                             the table prints it ("%.3f")
 //       count                 the table's lines
