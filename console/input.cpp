@@ -19,7 +19,7 @@ std::size_t skip_digits(std::string_view s, std::size_t p) {
 }
 
 template <class T, class Parse>
-T ask(std::string_view question, Parse parse, Message bad) {
+T ask(std::string_view question, Parse parse, Message bad, platform::NumberKind kind) {
   std::string token;
   for (;;) {
     write_out(question);
@@ -27,7 +27,7 @@ T ask(std::string_view question, Parse parse, Message bad) {
     detail::TokenReader::Status status;
     {
       detail::AnswerMode answering(question);
-      status = detail::stdin_reader().next(token);
+      status = detail::stdin_reader().next(token, kind);
     }
     if (status != detail::TokenReader::Status::token) {
       exit_with(1, message(Message::end_of_input, program_name()));
@@ -90,11 +90,11 @@ std::optional<float> parse_real(std::string_view token) {
 }
 
 std::int16_t ask_int(std::string_view question) {
-  return ask<std::int16_t>(question, parse_int, Message::bad_int);
+  return ask<std::int16_t>(question, parse_int, Message::bad_int, platform::NumberKind::integer);
 }
 
 float ask_real(std::string_view question) {
-  return ask<float>(question, parse_real, Message::bad_real);
+  return ask<float>(question, parse_real, Message::bad_real, platform::NumberKind::real);
 }
 
 namespace detail {

@@ -17,6 +17,7 @@ bool TokenReader::fill() {
   if (end_) return false;
   for (;;) {
     int error = 0;
+    if (answer_ && fd_ == platform::standard_input()) platform::expect_number(*answer_);
     long n = platform::read(fd_, buf_, chunk, error);
     if (n >= 0 && fd_ == platform::standard_input())  // a stop may have kept part of an answer
       n = static_cast<long>(platform::take_kept(buf_, static_cast<std::size_t>(n), sizeof buf_));
@@ -32,7 +33,8 @@ bool TokenReader::fill() {
   }
 }
 
-TokenReader::Status TokenReader::next(std::string& token) {
+TokenReader::Status TokenReader::next(std::string& token, std::optional<platform::NumberKind> answer) {
+  answer_ = answer;
   token.clear();
   for (;;) {  // skip white space
     if (pos_ == len_ && !fill()) return errno_ ? Status::failed : Status::end;
@@ -57,6 +59,7 @@ TokenReader::Status TokenReader::next(std::string& token) {
 }
 
 int TokenReader::next_char() {
+  answer_.reset();  // a key, no number
   if (pos_ == len_ && !fill()) return -1;
   char c = buf_[pos_++];
   if (c == dos_end_of_file) {

@@ -64,6 +64,20 @@ void sleep_ms(int ms);
 // Ends the program at once with the status: no handlers of the program run, nothing is flushed.
 [[noreturn]] void exit_now(int status) noexcept;
 
+/* ===== What the page is told ===== */
+// Where the terminal is the browser's page, it is told what the program is about to do, so that
+// it can offer the right keys or a text for a screen reader. Nothing is written or read for it,
+// and on the other systems these do nothing.
+
+enum class NumberKind { real, integer };
+// The next line read from standard input answers a question for a number of this kind: called
+// just before that read, only when standard input is the terminal.
+void expect_number(NumberKind kind);
+// True when the picture's data (below) would be taken: only then is it worth making.
+bool picture_data_wanted();
+// What the picture about to be shown was drawn from, as a JSON object: once, beside the picture.
+void give_picture_data(std::string_view json);
+
 /* ===== The terminal's modes ===== */
 
 // The terminal on standard input shows what is typed (its echo is on).

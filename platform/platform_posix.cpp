@@ -122,6 +122,12 @@ bool typed_text_shown() {
   return tcgetattr(STDIN_FILENO, &mode) == 0 && (mode.c_lflag & ECHO);
 }
 
+/* ===== What the page is told: there is no page ===== */
+
+void expect_number(NumberKind) {}
+bool picture_data_wanted() { return false; }
+void give_picture_data(std::string_view) {}
+
 /* ===== The key wait's raw mode ===== */
 
 namespace {

@@ -30,6 +30,9 @@ void dosnum_host_set_key_mode(int on);
 int dosnum_host_echoing(void);
 void dosnum_host_size(int* out);
 void dosnum_host_persist(const char* name, const char* data, std::size_t size);
+void dosnum_host_answer_kind(int integer);
+int dosnum_host_takes_graph_data(void);
+void dosnum_host_graph_data(const char* json, std::size_t size);
 }
 
 namespace console::platform {
@@ -165,6 +168,18 @@ void sleep_ms(int) {}
 void exit_now(int status) noexcept { _exit(status); }
 
 bool typed_text_shown() { return on_terminal() && dosnum_host_echoing() != 0; }
+
+/* ===== What the page is told ===== */
+
+void expect_number(NumberKind kind) {
+  if (on_terminal()) dosnum_host_answer_kind(kind == NumberKind::integer ? 1 : 0);
+}
+
+bool picture_data_wanted() { return on_terminal() && dosnum_host_takes_graph_data() != 0; }
+
+void give_picture_data(std::string_view json) {
+  if (picture_data_wanted()) dosnum_host_graph_data(json.data(), json.size());
+}
 
 /* ===== The key wait's mode ===== */
 

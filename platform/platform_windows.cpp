@@ -511,6 +511,12 @@ Wait wait_for_input(int timeout_ms) {
   return wait_for_key(h, timeout_ms);
 }
 
+/* ===== What the page is told: there is no page ===== */
+
+void expect_number(NumberKind) {}
+bool picture_data_wanted() { return false; }
+void give_picture_data(std::string_view) {}
+
 /* ===== The key wait's mode of the console ===== */
 
 bool typed_text_shown() {

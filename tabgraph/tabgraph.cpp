@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,52 @@ int value_y(std::int16_t w, ext y, float max) {
   if (max == 0) return w / 2;
   return pixel(ext(w / 2) - w * y / (2.0f * ext(max)));
 }
+
+// What the graph is drawn from, for the page to tell those who cannot see it (graphics::
+// set_picture_data; web/host_library.js names the fields): the samples with their texts as the
+// table prints them, and the curve as drawn, column by column. A table of more than max_samples
+// lines is thinned to every stride-th.
+class GraphData {
+ public:
+  static constexpr int max_samples = 100000;
+
+  GraphData(float a, float b, float h, float max, int count, int max_x, int max_y)
+      : stride_((count + max_samples - 1) / max_samples) {
+    head_ = "{\"function\":\"sin(x)/x\",\"a\":" + number(a) + ",\"b\":" + number(b) +
+            ",\"bText\":\"" + console::format("%.3f", b) + "\",\"h\":" + number(h) + ",\"max\":" + number(max) + ",\"maxText\":\"" +
+            console::format("%.3f", max) + "\",\"count\":" + std::to_string(count) +
+            ",\"stride\":" + std::to_string(stride_) + ",\"width\":" + std::to_string(max_x + 1) +
+            ",\"height\":" + std::to_string(max_y + 1) + ",\"axisRow\":" + std::to_string(max_y / 2) +
+            ",\"axisColumn\":" + std::to_string(max_x / 2);
+  }
+
+  // Sample j of the table, x and y as its line shows them.
+  void sample(int j, float x, float y) {
+    if (j % stride_ != 0) return;
+    if (!samples_.empty()) samples_ += ',';
+    samples_ += "{\"x\":" + number(x) + ",\"y\":" + number(y) + ",\"xText\":\"" +
+                console::format("%.3f", x) + "\",\"yText\":\"" + console::format("%.3f", y) + "\"}";
+  }
+
+  // The next column of the curve: its x, y and the row it set.
+  void column(float x, float y, int row) {
+    if (!curve_.empty()) curve_ += ',';
+    curve_ += "{\"x\":" + number(x) + ",\"y\":" + number(y) + ",\"row\":" + std::to_string(row) + "}";
+  }
+
+  std::string json() const { return head_ + ",\"samples\":[" + samples_ + "],\"curve\":[" + curve_ + "]}"; }
+
+ private:
+  // The float to 9 significant digits, which read back as the same float.
+  static std::string number(float v) {
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%.9g", double(v));
+    return std::string(text, static_cast<std::size_t>(n));
+  }
+
+  int stride_;
+  std::string head_, samples_, curve_;
+};
 
 // What --help shows.
 constexpr std::string_view help =
@@ -117,12 +165,16 @@ int main(int argc, char** argv) {
   graphics::line(q / 2, 0, q / 2 - 10, 10);
   graphics::line(q / 2, 0, q / 2 + 10, 10);
 
+  std::optional<GraphData> data;
+  if (graphics::picture_data_wanted()) data.emplace(a, b, h, max, samples, q, w);
+
   // A mark at every sample of the table: a circle on the curve, the abscissa, a tick.
   i = a;
   graphics::settextstyle(2, 0, 0);
   graphics::setusercharsize(1, 1, 3, 2);
   for (int j = 0; j < samples; ++j) {
     float y = console::single(F(i));
+    if (data) data->sample(j, i, y);
     int x_mark = mark_x(j, q, h, a, b);
     int y_mark = value_y(w, y, max);
     graphics::setcolor(15);
@@ -139,11 +191,16 @@ int main(int argc, char** argv) {
   // The curve, one pixel per column: column j shows x after j steps of (b - a)/q.
   i = a;
   for (int j = 0; i <= b && j <= q; ++j) {
-    graphics::putpixel(j, value_y(w, F(i), max), 14);
+    const ext y = F(i);
+    const int row = value_y(w, y, max);
+    graphics::putpixel(j, row, 14);
+    if (data) data->column(i, console::single(y), row);
     float next = console::single(ext(i) + (ext(b) - a) / q);
     if (next == i) break;  // the step is below the rounding step at this x
     i = next;
   }
+
+  if (data) graphics::set_picture_data(data->json());
 
   console::wait_key();
   graphics::closegraph();

@@ -33,6 +33,33 @@
 //   host.streams              "files": standard input, output and error are regular files, not
 //                             the terminal (no key mode, no screen clear, no terminal picture).
 //                             Absent or "terminal": all three are the page's terminal.
+// Optional, for a page that offers the right keys and tells a screen reader what is drawn; a
+// host without them is not asked, and nothing the programs write or read changes:
+//   host.answerKind(kind)     "real" or "integer": the next line read (host.read in line mode)
+//                             answers a question for such a number. Called just before that read,
+//                             once for each line the question reads (an empty line is read again).
+//                             Not called when streams is "files".
+//   host.graphData(data)      once, before the picture is first shown (host.showWindow, or on the
+//                             terminal), what tabgraph drew it from; not called when streams is
+//                             "files". data is an object (its numbers are the program's floats,
+//                             to 9 significant digits: Math.fround gives each back exactly):
+//       function              "sin(x)/x"
+//       a, b, h               the interval and the step as the program holds them (numbers; a
+//                             moved 1e-7 off zero, as the table's first x)
+//       bText                 b as the table would print it ("%.3f")
+//       max, maxText          the largest |y| of the table, which scales the graph, and it as
+//                             the table prints it ("%.3f")
+//       count                 the table's lines
+//       stride                samples holds every stride-th of them (1: all; a long table is
+//                             thinned to at most 100000)
+//       samples               [{x, y, xText, yText}]: the table's lines, x and y as numbers and
+//                             as printed there, digit for digit
+//       width, height         the picture, in pixels (640, 480); its x axis is on row
+//                             axisRow (239), its y axis on column axisColumn (319)
+//       axisRow, axisColumn
+//       curve                 [{x, y, row}]: one per pixel column from the left edge, as
+//                             drawn: x, y = sin(x)/x and the pixel row (0 at the top) it set;
+//                             a row outside 0..height-1 is off the picture
 // A program of the page is never given a terminal that would ask the real tty: Emscripten's own
 // TTY and print functions stay unused.
 
@@ -150,6 +177,23 @@ mergeInto(LibraryManager.library, {
   dosnum_host_persist: function (name, data, size) {
     var host = dosnum.host();
     if (host.persist) host.persist(UTF8ToString(name), HEAPU8.slice(data, data + size));
+  },
+
+  dosnum_host_answer_kind__deps: ['$dosnum'],
+  dosnum_host_answer_kind: function (integer) {
+    var host = dosnum.host();
+    // A read that the bytes held back answer does not reach the page: nothing to tell it.
+    if (host.answerKind && !dosnum.pending) host.answerKind(integer ? 'integer' : 'real');
+  },
+
+  dosnum_host_takes_graph_data__deps: ['$dosnum'],
+  dosnum_host_takes_graph_data: function () {
+    return typeof dosnum.host().graphData === 'function' ? 1 : 0;
+  },
+
+  dosnum_host_graph_data__deps: ['$dosnum'],
+  dosnum_host_graph_data: function (json, size) {
+    dosnum.host().graphData(JSON.parse(UTF8ToString(json, size)));
   },
 
   dosnum_host_open_window__deps: ['$dosnum'],

@@ -41,7 +41,9 @@ class TokenReader {
   enum class Status { token, end, failed };
 
   explicit TokenReader(platform::File file) : fd_(file) {}
-  Status next(std::string& token);  // failed: errno_ holds the reason
+  // failed: errno_ holds the reason. With answer, each read of standard input it needs is told
+  // to the system first as the answer to a question for such a number (platform.h).
+  Status next(std::string& token, std::optional<platform::NumberKind> answer = std::nullopt);
   int next_char();                  // one byte, or -1 at end of input
   int error_number() const { return errno_; }
 
@@ -52,6 +54,7 @@ class TokenReader {
   std::size_t pos_ = 0, len_ = 0;
   bool end_ = false;
   int errno_ = 0;
+  std::optional<platform::NumberKind> answer_;  // what the reads of the current next answer
 };
 
 TokenReader& stdin_reader();

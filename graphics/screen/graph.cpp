@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "canvas.h"
@@ -126,6 +127,7 @@ struct Screen {
   Sketch sketch;              // the same drawing as shapes, for that output
   std::unique_ptr<Output> output;
   bool shown = false;  // the output has shown the picture at a key wait
+  std::string data;    // what the picture was drawn from, given when it is first shown
   Color color = 15;
   Pen pen;
   TextSettings text;
@@ -156,6 +158,10 @@ std::string no_memory_message() {
 
 // Shows the picture; a picture that cannot be saved or drawn ends the program.
 void show(Screen& s) {
+  if (!s.shown && !s.data.empty()) {
+    console::platform::give_picture_data(s.data);
+    std::string().swap(s.data);
+  }
   try {
     s.output->show(picture(s));
   } catch (const Error& e) {
@@ -243,6 +249,7 @@ void initgraph(std::int16_t* driver, std::int16_t* mode, const char* /*path: no 
   s.labels.clear();
   s.sketch.clear();
   s.shown = false;
+  s.data.clear();
   s.color = 15;
   s.pen = Pen{};
   s.text = TextSettings{};
@@ -297,6 +304,7 @@ void cleardevice() {
   s.repeats.forget();
   s.labels.clear();
   s.sketch.clear();
+  s.data.clear();
 }
 
 std::int16_t getmaxx() { return Canvas::screen_width - 1; }
@@ -400,6 +408,12 @@ void outtextxy(int x, int y, std::string_view text) {
   for (char& c : label.text)
     if (c < 0x20 || c > 0x7E) c = '?';  // as draw_text draws it, and never a control character
   s.labels.push_back(std::move(label));
+}
+
+bool picture_data_wanted() { return console::platform::picture_data_wanted(); }
+
+void set_picture_data(std::string json) {
+  if (screen().on) screen().data = std::move(json);
 }
 
 const Canvas* current_picture() {

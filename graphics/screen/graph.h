@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace graphics {
@@ -73,6 +74,14 @@ void circle(int x, int y, int radius);
 void putpixel(int x, int y, int color);
 // Draws the text with the top left corner of its first letter at (x, y).
 void outtextxy(int x, int y, std::string_view text);
+
+/* ===== What the picture was drawn from ===== */
+// Beyond the drawing calls: a program may say what its picture shows, for those who cannot see
+// it. picture_data_wanted tells whether anything takes it (the browser's page does, to tell a
+// screen reader); set_picture_data keeps a JSON object that is given beside the picture when it
+// is first shown. initgraph and cleardevice forget it.
+bool picture_data_wanted();
+void set_picture_data(std::string json);
 
 /* ===== Inspection ===== */
 

@@ -33,6 +33,9 @@ export function readFolder(folder, prefix = '') {
 //   window     true: the page has a window, which answers its wait with windowAnswer ('key')
 //   replies    [[query, reply], ...] (strings): the terminal's answers, each time a query is
 //              written; they reach standard input ahead of what is typed, as the page's do
+//   pageCalls  true: the host has the optional answerKind and graphData
+// events lists, in order, what the program did with the host: {write: fd, text}, {read: text,
+// keyMode}, {answerKind}, {graphData}, {shown}, {opened}.
 export function makeHost(options) {
   const input = options.input || new Uint8Array(0);
   let at = 0;
@@ -42,6 +45,7 @@ export function makeHost(options) {
   const windowEvents = [];
   const keyModes = [];  // each setKeyMode, in order
   const replies = [];   // the terminal's answers not yet read
+  const events = [];
   const encoder = new TextEncoder();
   let resolveExit;
   const exited = new Promise((resolve) => { resolveExit = resolve; });
@@ -65,6 +69,35 @@ export function makeHost(options) {
     return line;
   }
 
+  // What a read gives: the terminal's replies first, then the input as the streams give it.
+  function readInput(max) {
+    if (replies.length) {
+      const reply = replies.shift();
+      if (reply.length > max) replies.unshift(reply.slice(max));
+      return reply.slice(0, max);
+    }
+    if (at >= input.length) return new Uint8Array(0);
+    if (options.streams === 'files') {
+      const n = Math.min(max, input.length - at);
+      const part = input.slice(at, at + n);
+      at += n;
+      return part;
+    }
+    if (keyMode) {
+      if (input[at] === ctrlC) {
+        ++at;
+        return null;
+      }
+      const n = Math.min(max, input.length - at);
+      let end = at;
+      while (end < at + n && input[end] !== ctrlC) ++end;
+      const part = input.slice(at, end);
+      at = end;
+      return part;
+    }
+    return cookedLine(max);
+  }
+
   const host = {
     env: options.env || {},
     files: options.files || {},
@@ -75,36 +108,15 @@ export function makeHost(options) {
     },
     write(fd, bytes) {
       chunks.push({ fd, bytes: new Uint8Array(bytes) });
+      events.push({ write: fd, text: Buffer.from(bytes).toString() });
       const text = Buffer.from(bytes).toString('latin1');
       for (const [query, reply] of options.replies || [])
         for (let k = text.indexOf(query); k >= 0; k = text.indexOf(query, k + 1)) replies.push(encoder.encode(reply));
     },
     async read(max) {
-      if (replies.length) {
-        const reply = replies.shift();
-        if (reply.length > max) replies.unshift(reply.slice(max));
-        return reply.slice(0, max);
-      }
-      if (at >= input.length) return new Uint8Array(0);
-      if (options.streams === 'files') {
-        const n = Math.min(max, input.length - at);
-        const part = input.slice(at, at + n);
-        at += n;
-        return part;
-      }
-      if (keyMode) {
-        if (input[at] === ctrlC) {
-          ++at;
-          return null;
-        }
-        const n = Math.min(max, input.length - at);
-        let end = at;
-        while (end < at + n && input[end] !== ctrlC) ++end;
-        const part = input.slice(at, end);
-        at = end;
-        return part;
-      }
-      return cookedLine(max);
+      const bytes = readInput(max);
+      events.push({ read: bytes === null ? null : Buffer.from(bytes).toString(), keyMode });
+      return bytes;
     },
     async waitInput() {
       if (replies.length) return 'ready';
@@ -122,9 +134,13 @@ export function makeHost(options) {
     size() { return options.size || { cols: 80, rows: 25, width: 720, height: 425 }; },
     openWindow(title, width, height) {
       windowEvents.push({ open: title, width, height });
+      events.push({ opened: !!options.window });
       return !!options.window;
     },
-    showWindow(rgba, width, height) { windowEvents.push({ shown: new Uint8Array(rgba), width, height }); },
+    showWindow(rgba, width, height) {
+      windowEvents.push({ shown: new Uint8Array(rgba), width, height });
+      events.push({ shown: true });
+    },
     async waitWindow() { return options.windowAnswer || 'key'; },
     closeWindow() { windowEvents.push({ closed: true }); },
     exit(status) {
@@ -132,6 +148,11 @@ export function makeHost(options) {
       resolveExit(status);
     },
   };
+
+  if (options.pageCalls) {
+    host.answerKind = (kind) => { events.push({ answerKind: kind }); };
+    host.graphData = (data) => { events.push({ graphData: data }); };
+  }
 
   const concat = (fd) => Buffer.concat(chunks.filter((c) => fd === undefined || c.fd === fd).map((c) => c.bytes));
   return {
@@ -143,6 +164,7 @@ export function makeHost(options) {
     persisted,
     windowEvents,
     keyModes,
+    events,
     exitCalls: () => exitCalls,
   };
 }

@@ -123,6 +123,101 @@ const scenarios = [
   }],
 ];
 
+// The page's optional calls (pageCalls): answerKind before each read of a number's answer, and
+// never before another read; the questions each dialogue asks, as the end of the text written
+// last before the call, with the kind. An empty line and a bad answer are read again.
+const answerDialogues = [
+  ['polyval', '3\n2\n\nabc\n1\n2\nk',
+   [['экран?  ', 'integer'], ['клавиатуры?\n', 'integer'], ['X1=', 'real'], ['X1=', 'real'], ['X1=', 'real'],
+    ['X2=', 'real']]],
+  ['exprval', '70000\n4\nk', [['экран     ', 'integer'], ['экран     ', 'integer']]],
+  ['matcount', '1\n1\n-5\nk', [['(2):', 'integer'], ['матриці:', 'integer'], ['[1][1] елемент матриці:', 'integer']]],
+  ['tabgraph', '-1\n1\n0\n0.5\nkk', [['а = ', 'real'], ['b = ', 'real'], ['h = ', 'real'], ['h = ', 'real']]],
+];
+
+// Problems with the order of answerKind among the reads and writes.
+function answerKindProblems(events, expected) {
+  const problems = [];
+  let lastWrite = '';
+  const seen = [];
+  for (let k = 0; k < events.length; ++k) {
+    const e = events[k];
+    if (e.write === 1) lastWrite = e.text;
+    if (e.answerKind) {
+      seen.push([lastWrite, e.answerKind]);
+      const next = events[k + 1];
+      if (!next || next.read === undefined || next.keyMode) problems.push(`answerKind(${e.answerKind}) not followed by a line's read`);
+    }
+    if (e.read !== undefined && !e.keyMode && !(events[k - 1] && events[k - 1].answerKind))
+      problems.push(`a line read without answerKind: ${JSON.stringify(e.read)}`);
+    if (e.read !== undefined && e.keyMode && events[k - 1] && events[k - 1].answerKind)
+      problems.push('answerKind before a key');
+  }
+  if (seen.length !== expected.length || seen.some(([text, kind], n) => !text.endsWith(expected[n][0]) || kind !== expected[n][1]))
+    problems.push(`answerKind after ${JSON.stringify(seen.map(([text, kind]) => [text.slice(-24), kind]))}`);
+  return problems;
+}
+
+// The table's lines as tabgraph printed them.
+const tableLines = (stdout) => stdout.split('\n').filter((l) => l.startsWith('x = '));
+
+// Problems with graphData against the table printed and the picture shown.
+function graphDataProblems(r, { window }) {
+  const problems = [];
+  const calls = r.events.filter((e) => e.graphData);
+  if (calls.length !== 1) return [`graphData called ${calls.length} times`];
+  const d = calls[0].graphData;
+  const lines = tableLines(r.stdout().toString());
+  const first = r.events.findIndex((e) => e.graphData);
+  const picture = r.events.findIndex((e) => e.shown || (e.write === 1 && /\x1bP[0-9;]*q/.test(e.text)));
+  if (picture < first) problems.push('graphData after the picture');
+  if (d.function !== 'sin(x)/x') problems.push(`function ${d.function}`);
+  if (d.count !== lines.length) problems.push(`count ${d.count}, ${lines.length} table lines`);
+  if (d.samples.length !== Math.ceil(lines.length / d.stride)) problems.push(`${d.samples.length} samples, stride ${d.stride}`);
+  const mismatch = d.samples.findIndex((sample, k) => `x = ${sample.xText}\t y = ${sample.yText}` !== lines[k * d.stride]);
+  if (mismatch >= 0) problems.push(`sample ${mismatch}: ${JSON.stringify(d.samples[mismatch])}, the table's ${JSON.stringify(lines[mismatch * d.stride])}`);
+  const largest = Math.max(...d.samples.map((sample) => Math.abs(sample.y)));
+  if (d.stride === 1 && d.max !== largest) problems.push(`max ${d.max}, the largest |y| ${largest}`);
+  if (d.maxText !== Math.abs(Number(d.max)).toFixed(3)) problems.push(`maxText ${d.maxText} for ${d.max}`);
+  if (d.curve.length < 2 || d.curve.length > d.width) problems.push(`${d.curve.length} columns`);
+  if (window) {
+    const shown = r.windowEvents.find((e) => e.shown);
+    const rgb = (x, y) => Array.from(shown.shown.slice((y * shown.width + x) * 4, (y * shown.width + x) * 4 + 3)).join();
+    const drawn = d.curve.map((c, x) => [x, c.row]).filter(([, y]) => y >= 0 && y < d.height);
+    const colours = new Set(drawn.map(([x, y]) => rgb(x, y)));
+    if (drawn.length === 0 || colours.size !== 1 || colours.has('0,0,0'))
+      problems.push(`the curve's rows show ${JSON.stringify([...colours])} in the picture`);
+  }
+  return problems;
+}
+
+scenarios.push(
+  ...answerDialogues.map(([program, input, expected]) => [
+    `${program}: answerKind before each number's read, and only then`, async () => {
+      const r = await run(program, input, { pageCalls: true, window: true });
+      const files = makeHost({ input: bytes(input), streams: 'files', env, pageCalls: true });
+      await runProgram(script(program), [], files);
+      return [r.status !== 0 && `status ${r.status}`, ...answerKindProblems(r.events, expected),
+              files.events.some((e) => e.answerKind || e.graphData) && 'a page call with the streams files'];
+    }]),
+  ['graphData in the window: the table\'s texts and its largest |y|, the curve\'s rows as drawn', async () => {
+    const r = await run('tabgraph', '-12\n12\n0.7\nk', { pageCalls: true, window: true });
+    return [r.status !== 0 && `status ${r.status}`, ...graphDataProblems(r, { window: true })];
+  }],
+  ['graphData with the graph on the terminal, before its picture', async () => {
+    const r = await run('tabgraph', `${tabgraphAnswers}kk`, {
+      pageCalls: true, replies: [['\x1b[c', '\x1b[?62;4;9;22c'], ['\x1b[>0q', '\x1bP>|xterm.js(5.5.0)\x1b\\']],
+    });
+    return [r.status !== 0 && `status ${r.status}`, ...graphDataProblems(r, { window: false })];
+  }],
+  ['graphData of a long table: every stride-th line, the count whole', async () => {
+    const r = await run('tabgraph', '-1\n1\n0.00001\nk', { pageCalls: true, window: true });
+    const d = (r.events.find((e) => e.graphData) || {}).graphData;
+    return [r.status !== 0 && `status ${r.status}`, ...graphDataProblems(r, { window: true }),
+            d && (d.stride < 2 || d.stride !== Math.ceil(d.count / 100000)) && `stride ${d.stride} for ${d.count} lines`];
+  }],
+);
+
 let passed = 0, failed = 0;
 for (const [name, scenario] of scenarios) {
   let problems;
