@@ -86,8 +86,7 @@ per_user)
 
   msiexec /i "$old" /qn ALLUSERS= || fail "installing 0.0.0: status $?"
   [ "$(products)" = "dosnum 0.0.0" ] || fail "after 0.0.0, installed: $(products)"
-  msiexec /i "$msi" /qn ALLUSERS= /l*v "$(printf 'Z:%s' "$work/install.log" | tr / '\\')" ||
-    fail "installing $version over 0.0.0: status $?"
+  msiexec /i "$msi" /qn ALLUSERS= || fail "installing $version over 0.0.0: status $?"
   [ "$(products)" = "dosnum $version" ] || fail "after the upgrade, installed: $(products)"
 
   installed_files "$folder"
