@@ -8,7 +8,8 @@
 #   ./dev.sh bench-windows        (the Windows programs under wine alone)
 #   ./dev.sh bench-web            (the browser site in headless chromium: bench/web.sh)
 #   ./dev.sh package              (the Debian package in dist/, checked with lintian)
-#   ./dev.sh windows              (the 64-bit Windows programs, dist/dosnum-<version>-win64.zip)
+#   ./dev.sh windows              (the 64-bit Windows programs, dist/dosnum-<version>-win64.zip
+#                                  and the installer, dist/dosnum-<version>-win64.msi)
 #   ./dev.sh test-windows         (windows, then the Windows programs' tests under wine)
 #   ./dev.sh web                  (the four programs in a browser tab, dist/dosnum-<version>-web.zip)
 set -euo pipefail
@@ -27,8 +28,10 @@ packages+=(g++-mingw-w64-x86-64-win32 wine64)
 bench_packages=(libbenchmark-dev gnuplot-nox time chafa libsixel-bin libsixel-dev)
 fuzz_packages=(clang libclang-rt-14-dev)
 # windows adds these: the cross compiler, Debian's zlib for it, dpkg-source for libpng's source
-# package, zip, and wine64 to run the programs.
-windows_packages=(cmake make hershey-fonts-data mingw-w64 libz-mingw-w64-dev dpkg-dev zip)
+# package, zip, wixl and msitools for the installer, rsvg-convert and ImageMagick for its icon,
+# and wine64 to run the programs.
+windows_packages=(cmake make hershey-fonts-data mingw-w64 libz-mingw-w64-dev dpkg-dev zip
+                  wixl msitools librsvg2-bin imagemagick)
 wine_packages=(wine wine64)
 # The browser's programs: Debian's Emscripten (and dpkg-source for zlib's and libpng's source
 # packages), node with its npm for xterm.js and the tests' puppeteer-core, zip; Chromium for the

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the four programs for 64-bit Windows with mingw-w64 into build-windows/, and
 # writes dist/dosnum-<version>-win64.zip: the programs, README.md, LICENSE, the example files and
-# the licences of the libraries linked into them. With WINDOWS_TESTS=1 the build holds its own
+# the licences of the libraries linked into them; and dist/dosnum-<version>-win64.msi, the
+# installer of the same files (build_msi.sh) with the Start menu's launcher and the icon. With WINDOWS_TESTS=1 the build holds its own
 # tests too (tests/windows_console, run under wine by ctest in that folder; ./dev.sh
 # test-windows), which the zip leaves out. ./dev.sh windows installs what this needs and runs it.
 set -euo pipefail
@@ -38,3 +39,15 @@ top=$PWD
 rm -f "$top/dist/$name.zip"
 (cd "$build/zip" && zip -qrX "$top/dist/$name.zip" "$name")
 echo "Windows programs: dist/$name.zip"
+
+# The installer's files: the zip's, the example files in a folder of their own (the launcher
+# copies them into the user's work folder), the launcher; and the icon, drawn from the SVG.
+msi_stage=$build/msi/stage
+rm -rf "$build/msi"
+mkdir -p "$msi_stage/examples"
+cp -r "$stage"/*.exe "$stage/README.md" "$stage/LICENSE" "$stage/licenses" "$msi_stage/"
+cp docs/examples/input.txt docs/examples/zad4.dat "$msi_stage/examples/"
+cp packaging/msi/dosnum-start.cmd "$msi_stage/"
+packaging/make_icons.sh "$build/msi/icons" >/dev/null
+packaging/build_msi.sh "$version" "$msi_stage" "$build/msi/icons/dosnum.ico" "dist/$name.msi"
+echo "Windows installer: dist/$name.msi"
