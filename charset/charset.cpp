@@ -81,24 +81,47 @@ const char16_t* built_in_code_page(unsigned page) {
   }
 }
 
-std::size_t decode_utf8(std::string_view s, char32_t& code) {
-  if (s.empty()) return 0;
+std::size_t next_utf8(std::string_view s, char32_t& code, bool& well_formed) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char lead = byte(0);
-  const std::size_t length = lead < 0x80   ? 1
-                             : lead < 0xC2 ? 0
-                             : lead < 0xE0 ? 2
-                             : lead < 0xF0 ? 3
-                             : lead < 0xF5 ? 4
-                                           : 0;
-  if (length == 0 || length > s.size()) return 0;
-  code = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(k) & 0xC0) != 0x80) return 0;
-    code = code << 6 | (byte(k) & 0x3F);
+  well_formed = false;
+  code = 0;
+  if (lead < 0x80) {
+    well_formed = true;
+    code = lead;
+    return 1;
   }
-  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  // The bytes after the lead, and the range of the first of them: narrower after E0 and F0
+  // (no overlongs), ED (no surrogates) and F4 (nothing past U+10FFFF).
+  std::size_t trail = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) trail = 1;
+  else if (lead >= 0xE0 && lead <= 0xEF) trail = 2;
+  else if (lead >= 0xF0 && lead <= 0xF4) trail = 3;
+  else return 1;  // 80 to C1, F5 to FF: no sequence starts with it
+  if (lead == 0xE0) low = 0xA0;
+  else if (lead == 0xED) high = 0x9F;
+  else if (lead == 0xF0) low = 0x90;
+  else if (lead == 0xF4) high = 0x8F;
+  char32_t value = lead & (0x3F >> trail);
+  for (std::size_t k = 1; k <= trail; ++k) {
+    if (k >= s.size()) return k;
+    const unsigned char b = byte(k);
+    if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) return k;
+    value = value << 6 | (b & 0x3F);
+  }
+  well_formed = true;
+  code = value;
+  return trail + 1;
+}
+
+std::size_t decode_utf8(std::string_view s, char32_t& code) {
+  if (s.empty()) return 0;
+  char32_t value = 0;
+  bool well_formed = false;
+  const std::size_t length = next_utf8(s, value, well_formed);
+  if (!well_formed) return 0;
+  code = value;
   return length;
 }
 

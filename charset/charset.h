@@ -14,19 +14,25 @@ bool is_utf8(const std::string& name);
 // The characters of bytes 0x80 to 0xFF of a code page built in (866, 1125, 1251; 0 for a byte
 // without one, the bytes below are ASCII), or null for another page.
 const char16_t* built_in_code_page(unsigned page);
+// The UTF-8 sequence at the start of s, which is not empty: a well-formed character (its length,
+// code set to its code point, well_formed true), or else the maximal ill-formed subpart there
+// (well_formed false): the longest start of a well-formed sequence, or the first byte alone where
+// none starts. Each such subpart is one replacement in the Unicode Standard's recommended
+// practice, as in the WHATWG decoder (the browser's TextDecoder).
+std::size_t next_utf8(std::string_view s, char32_t& code, bool& well_formed);
 // The well-formed UTF-8 character at the start of s: its length, with its code point in code; 0
 // where the bytes there are no such character (overlong, a surrogate, past U+10FFFF, cut short).
 std::size_t decode_utf8(std::string_view s, char32_t& code);
-// Walks UTF-8 text a character at a time: f(bytes, code, well_formed) for each, a byte that
-// starts no well-formed character coming alone (well_formed false). f returns false to stop.
+// Walks UTF-8 text a sequence at a time: f(bytes, code, well_formed) for each character, and for
+// each maximal ill-formed subpart (well_formed false, code 0). f returns false to stop.
 template <class F>
 void for_each_character(std::string_view text, F f) {
   for (std::size_t k = 0; k < text.size();) {
     char32_t code = 0;
-    const std::size_t length = decode_utf8(text.substr(k), code);
-    const std::size_t step = length == 0 ? 1 : length;
-    if (!f(text.substr(k, step), code, length != 0)) return;
-    k += step;
+    bool well_formed = false;
+    const std::size_t length = next_utf8(text.substr(k), code, well_formed);
+    if (!f(text.substr(k, length), well_formed ? code : char32_t{0}, well_formed)) return;
+    k += length;
   }
 }
 // Appends the character c in UTF-8.

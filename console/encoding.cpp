@@ -82,14 +82,12 @@ void append_in_charset(std::string& out, std::string_view utf8, const std::strin
     out.append(utf8);
     return;
   }
-  // Code page 1125 where the system lacks it: each character it has no byte for becomes '?'.
-  for (std::size_t i = 0; i < utf8.size();) {
-    std::size_t length = 1;
-    while (i + length < utf8.size() && (static_cast<unsigned char>(utf8[i + length]) & 0xC0) == 0x80)
-      ++length;
-    if (!append_cp1125(out, utf8.substr(i, length))) out += '?';
-    i += length;
-  }
+  // Code page 1125 where the system lacks it: each character it has no byte for, and each
+  // maximal ill-formed subpart, becomes '?'.
+  charset::for_each_character(utf8, [&](std::string_view bytes, char32_t, bool well_formed) {
+    if (!well_formed || !append_cp1125(out, bytes)) out += '?';
+    return true;
+  });
 }
 
 // Text in code page 1125 to UTF-8, through the table.

@@ -135,9 +135,13 @@ namespace detail {
 
 std::string quote(std::string_view token) {
   constexpr std::size_t shown = 40;
-  const std::string converted = from_charset(token, terminal_charset());
+  // Where the terminal takes UTF-8 the token is taken as it came, so that the one rule below
+  // decides what is not UTF-8 in every build: no converter gets to merge or split it first.
+  const std::string converted =
+      terminal_is_utf8() ? std::string(token) : from_charset(token, terminal_charset());
   // A token must not steer the terminal: control characters (C0, DEL and C1, of which U+009B is
-  // taken for CSI) and anything that is not UTF-8 become '?'.
+  // taken for CSI) become '?', and so does each maximal ill-formed subpart (the Unicode
+  // Standard's recommended practice, which the browser's TextDecoder follows).
   std::string utf8;
   charset::for_each_character(converted, [&](std::string_view bytes, char32_t code, bool well_formed) {
     if (!well_formed || code < 0x20 || (code >= 0x7F && code <= 0x9F)) utf8 += '?';
@@ -163,18 +167,27 @@ std::string shown_value(std::string_view raw) {
   std::size_t count = 0;
   bool cut = head.size() < raw.size();
   charset::for_each_character(text, [&](std::string_view bytes, char32_t code, bool well_formed) {
+    if (!well_formed) {  // bytes of no character: only where the value is taken as UTF-8
+      for (const char b : bytes) {  // each shown, and counted, on its own
+        const auto byte = static_cast<unsigned char>(b);
+        if (count + 4 > shown) {
+          cut = true;
+          return false;
+        }
+        out += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+        count += 4;
+      }
+      return true;
+    }
     std::string piece;
-    if (!well_formed) {  // a byte of no character: only where the value is taken as UTF-8
-      const auto byte = static_cast<unsigned char>(bytes[0]);
-      piece = {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
-    } else if (code < 0x20 || code == 0x7F) {
+    if (code < 0x20 || code == 0x7F) {
       piece = {'\\', 'x', hex[code >> 4], hex[code & 15]};
     } else if (code >= 0x80 && code <= 0x9F) {  // C1: U+009B is CSI to a terminal
       piece = {'\\', 'u', '0', '0', hex[code >> 4], hex[code & 15]};
     } else {
       piece = bytes;
     }
-    const std::size_t chars = !well_formed || piece.size() > bytes.size() ? piece.size() : 1;
+    const std::size_t chars = piece.size() > bytes.size() ? piece.size() : 1;
     if (count + chars > shown) {
       cut = true;
       return false;

@@ -34,6 +34,7 @@
 #include <cstring>
 #include <string>
 
+#include "charset.h"
 #include "platform_posix.h"
 #include "temporary_names.h"
 #include "platform.h"
@@ -723,9 +724,10 @@ bool named_utf8_or_plain(std::string_view name) {
   return folded == "utf8";
 }
 
-// Converts with an open descriptor; an input sequence the target cannot take (or malformed input)
-// costs one byte and becomes '?'.
-void convert_with(iconv_t cd, std::string_view in, std::string& out) {
+// Converts with an open descriptor; an input sequence the target cannot take, or malformed
+// input, becomes '?'. From UTF-8 that costs a character, or a maximal ill-formed subpart (as the
+// messages' quotes take it, charset.h); from another set, one byte, each a character there.
+void convert_with(iconv_t cd, std::string_view in, bool from_utf8, std::string& out) {
   char* src = const_cast<char*>(in.data());
   std::size_t left = in.size();
   char chunk[1024];
@@ -737,14 +739,16 @@ void convert_with(iconv_t cd, std::string_view in, std::string& out) {
     out.append(chunk, static_cast<std::size_t>(dst - chunk));
     if (r == static_cast<std::size_t>(-1)) {
       if (errno == E2BIG) continue;
-      // EILSEQ or EINVAL: skip the rest of this character.
+      // EILSEQ or EINVAL: skip what stopped the converter.
       out += '?';
-      ++src;
-      --left;
-      while (left > 0 && (static_cast<unsigned char>(*src) & 0xC0) == 0x80) {
-        ++src;
-        --left;
+      std::size_t skip = 1;
+      if (from_utf8) {
+        char32_t code = 0;
+        bool well_formed = false;
+        skip = charset::next_utf8(std::string_view(src, left), code, well_formed);
       }
+      src += skip;
+      left -= skip;
     }
   }
   char* dst = chunk;
@@ -807,7 +811,7 @@ bool convert(std::string_view in, const std::string& from, const std::string& to
   // Into a set other than UTF-8, letters it lacks are transliterated.
   const iconv_t cd = converter(from, to == "UTF-8" ? to : to + "//TRANSLIT");
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  convert_with(cd, in, out);
+  convert_with(cd, in, from == "UTF-8", out);
   return true;
 }
 

@@ -120,27 +120,35 @@ void to_table(const char16_t* table, wchar_t c, std::string& out) {
   out += ascii != nullptr ? ascii : "?";
 }
 
-// UTF-8 to UTF-16; a malformed sequence costs one byte (and the continuation bytes after it) and
-// becomes '?', as the Linux build's converter does.
+// The UTF-8 sequence at the start of s (not empty) in UTF-16, one or two units into wide: a
+// maximal ill-formed subpart is one '?' (charset.h), as the messages' quotes count them.
+// Returns the bytes taken; allocates nothing.
+std::size_t utf8_units(std::string_view s, wchar_t* wide, int& units) noexcept {
+  char32_t c = 0;
+  bool well_formed = false;
+  const std::size_t length = charset::next_utf8(s, c, well_formed);
+  if (!well_formed) {
+    wide[0] = L'?';
+    units = 1;
+  } else if (c >= 0x10000) {
+    wide[0] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+    wide[1] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    units = 2;
+  } else {
+    wide[0] = static_cast<wchar_t>(c);
+    units = 1;
+  }
+  return length;
+}
+
 std::wstring utf8_to_wide(std::string_view s) {
   std::wstring out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    char32_t c = 0;
-    const std::size_t length = charset::decode_utf8(s.substr(i), c);
-    if (length == 0) {
-      out += L'?';
-      ++i;
-      while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-      continue;
-    }
-    if (c >= 0x10000) {
-      out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-      out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<wchar_t>(c);
-    }
-    i += length;
+    wchar_t units[2];
+    int n = 0;
+    i += utf8_units(s.substr(i), units, n);
+    out.append(units, static_cast<std::size_t>(n));
   }
   return out;
 }
@@ -278,27 +286,17 @@ UINT text_page() {
   return page;
 }
 
-// UTF-8 to a console window, as UTF-16: a chunk at a time, of whole characters (a malformed
-// byte is a '?' of its own). Allocates nothing, for the fault and console handlers.
+// UTF-8 to a console window, as UTF-16: a chunk at a time, of whole characters (a maximal
+// ill-formed subpart is a '?'). Allocates nothing, for the fault and console handlers.
 bool write_console(HANDLE h, const char* data, std::size_t size, int* error) noexcept {
   wchar_t wide[1024];
   const std::string_view s(data, size);
   for (std::size_t used = 0; used < size;) {
     int n = 0;
     while (used < size && n < 1022) {
-      char32_t c = 0;
-      const std::size_t length = charset::decode_utf8(s.substr(used), c);
-      if (length == 0) {
-        wide[n++] = L'?';
-        ++used;
-      } else if (c >= 0x10000) {
-        wide[n++] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-        wide[n++] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        used += length;
-      } else {
-        wide[n++] = static_cast<wchar_t>(c);
-        used += length;
-      }
+      int units = 0;
+      used += utf8_units(s.substr(used), wide + n, units);
+      n += units;
     }
     for (int done = 0; done < n;) {
       DWORD written = 0;

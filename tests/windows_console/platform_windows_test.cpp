@@ -140,8 +140,10 @@ TEST(WindowsCharsets, CodePagesOfTheSystemAndTheBuiltInOne) {
     EXPECT_EQ(console::to_charset(c.utf8, c.charset), c.bytes) << c.charset;
     EXPECT_EQ(console::from_charset(c.bytes, c.charset), c.utf8) << c.charset;
   }
-  // Malformed UTF-8 becomes '?', as on Linux.
+  // Malformed UTF-8 becomes '?', one for each maximal ill-formed subpart, as on Linux.
   EXPECT_EQ(console::from_charset("a\xff" "b", "UTF-8"), "a?b");
+  EXPECT_EQ(console::from_charset("\xe2\x82" "x\xb0\xb0\xed\xa0\x80Ж", "UTF-8"), "?x?????Ж");
+  EXPECT_EQ(console::to_charset("\xe2\x82" "x\xb0\xb0Ж", "CP866"), "?x??\x86");
 }
 
 }  // namespace

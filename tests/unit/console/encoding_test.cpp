@@ -39,12 +39,21 @@ TEST(ToCharset, LegacyCodePages) {
 }
 
 TEST(ToCharset, UnrepresentableAndMalformedBecomeQuestionMarks) {
-  // CP866 has no Ukrainian і; malformed UTF-8 costs one '?' per bad sequence.
+  // CP866 has no Ukrainian і; malformed UTF-8 costs one '?' per maximal ill-formed subpart (a
+  // sequence cut short is one, each stray continuation byte another), as the messages' quotes.
   std::string out = console::to_charset("a\xff" "b", "CP866");
   EXPECT_EQ(out, "a?b");
   std::string cut = console::to_charset("Ж\xd0", "CP866");
   EXPECT_EQ(cut, "\x86?");
+  EXPECT_EQ(console::to_charset("\xe2\x82" "x\xb0\xb0\xed\xa0\x80Ж", "CP866"), "?x?????\x86");
+  EXPECT_EQ(console::from_charset("\xe2\x82" "x\xb0\xb0\xed\xa0\x80Ж", "UTF-8"), "?x?????Ж");
   EXPECT_EQ(console::to_charset("中", "CP1251"), "?");
+}
+
+// From a single-byte set, a byte the set has no character for is one '?': the bytes after it are
+// characters of their own, whatever they would be in UTF-8.
+TEST(FromCharset, AByteWithoutACharacterCostsOnlyItself) {
+  EXPECT_EQ(console::from_charset("\x98\x80\xbf", "CP1251"), "?Ђї");
 }
 
 // iconv's conversion of one whole text, or nothing when it fails anywhere.

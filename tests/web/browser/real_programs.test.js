@@ -20,8 +20,10 @@ let env;
 let page;
 
 // The cases a tab can replay: no arguments, only regular files given (a folder or a device in
-// the programs' folder has no counterpart in a tab). A case on a pseudo-terminal (.pty) has the
-// whole terminal output as its .out; tabgraph's pty cases look at the terminal's type, which
+// the programs' folder has no counterpart in a tab), answers that are UTF-8 (keys typed in the
+// page are characters; bytes that are not UTF-8 reach a program there through its files, which
+// these cases give too, or the host's streams, tests/web). A case on a pseudo-terminal (.pty) has
+// the whole terminal output as its .out; tabgraph's pty cases look at the terminal's type, which
 // differs here (TERM=dumb there).
 function cases() {
   const out = [];
@@ -31,6 +33,11 @@ function cases() {
       const base = path.join(dir, file.slice(0, -3));
       const pty = fs.existsSync(base + '.pty');
       if (fs.existsSync(base + '.args') || (pty && program === 'tabgraph')) continue;
+      try {
+        new TextDecoder('utf-8', { fatal: true }).decode(fs.readFileSync(base + '.in'));
+      } catch (e) {
+        continue;
+      }
       const files = {};
       let regular = true;
       if (fs.existsSync(base + '.files')) {
