@@ -20,6 +20,7 @@
     var graph = D.graph;
     var exited = false;
     var never = new Promise(function () {});
+    var seenSize = D.terminalSize.changes();
     return {
       env: environment(),
       files: run.files,
@@ -34,12 +35,32 @@
         if (window.dosnumTranscript) window.dosnumTranscript.push([fd, Array.from(copy)]);
         D.output.push(copy);
       },
-      read: function (max) { return run.dead ? never : ldisc.read(max); },
+      read: function (max) {
+        if (run.dead) return never;
+        return ldisc.read(max).then(function (bytes) {
+          if (!run.dead) D.phone.delivered(bytes);
+          return bytes;
+        });
+      },
       waitInput: function (ms) { return run.dead ? never : ldisc.waitInput(ms); },
-      setKeyMode: function (on) { ldisc.setKeyMode(on); },
+      setKeyMode: function (on) {
+        ldisc.setKeyMode(on);
+        if (!run.dead) D.phone.setKeyMode(on);
+      },
+      // The next line read is the answer to a number question ("real" or "integer").
+      answerKind: function (kind) { if (!run.dead) D.phone.answerKind(String(kind)); },
       echoing: function () { return ldisc.echoing(); },
       size: function () { return D.terminalSize.size(); },
+      // True once after each change of the terminal's size, as SIGWINCH tells a Linux program.
+      resized: function () {
+        var now = D.terminalSize.changes();
+        if (now === seenSize) return false;
+        seenSize = now;
+        return true;
+      },
       openWindow: function (title, width, height) { return run.dead ? false : graph.open(title, width, height); },
+      // The numbers behind the picture tabgraph is about to show, for its description and sound.
+      graphData: function (data) { if (!run.dead) graph.setData(data); },
       showWindow: function (rgba, width, height) { if (!run.dead) graph.show(rgba, width, height); },
       waitWindow: function () { return run.dead ? never : graph.wait(); },
       closeWindow: function () { if (!run.dead) graph.close(); },

@@ -15,6 +15,9 @@
     document.querySelectorAll('[data-text]').forEach(function (el) {
       el.textContent = D.t(el.dataset.text);
     });
+    document.querySelectorAll('[data-label]').forEach(function (el) {
+      el.setAttribute('aria-label', D.t(el.dataset.label));
+    });
   }
 
   function init() {
@@ -22,23 +25,9 @@
     texts();
     var wrap = document.getElementById('terminal');
     term.open(wrap);
-    // A touch on the terminal focuses its text area, which opens a phone's keyboard.
-    wrap.addEventListener('touchend', function () { term.focus(); });
-    wrap.addEventListener('click', function () { term.focus(); });
-    // In screen-reader mode xterm.js takes text only from key events; text inserted without
-    // one (dictation, an on-screen keyboard's suggestion, a character from outside the
-    // keyboard's layout) is passed on here.
-    var textarea = wrap.querySelector('.xterm-helper-textarea');
-    var keyDown = false;
-    textarea.addEventListener('keydown', function () { keyDown = true; }, true);
-    textarea.addEventListener('keyup', function () { keyDown = false; }, true);
-    textarea.addEventListener('input', function (ev) {
-      var fromKey = keyDown;
-      keyDown = false;
-      if (!fromKey && !ev.isComposing && ev.inputType === 'insertText' && ev.data) term.input(ev.data, true);
-    }, true);
-    D.terminalSize.fit();
-    window.addEventListener('resize', function () { D.terminalSize.fit(); });
+    D.answer.init();
+    D.phone.init();
+    D.terminalSize.init();
     D.graph.init();
     D.programs.init();
     D.filesPanel.init();

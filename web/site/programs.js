@@ -45,6 +45,8 @@
       var prefix = term.buffer.active.cursorX ? '\r\n' : '';
       term.write(prefix + line + '\r\n');
       run.ended = true;
+      D.phone.setKeyMode(false);
+      D.phone.answerKind('');
       setStatus(D.t('again', run.name));
     });
   }
@@ -61,6 +63,10 @@
     ldisc.onInterrupt(function () { return D.graph.end('interrupt'); });
     run.ldisc = ldisc;
     if (fresh) term.reset();
+    D.answer.reset();
+    D.phone.setKeyMode(false);
+    D.phone.answerKind('');
+    $('answer').disabled = false;
     markProgram(name);
     setStatus(D.t('loading', name));
     document.title = name + ' — ' + D.t('title');
@@ -70,8 +76,8 @@
       ).toString());
     } catch (e) { /* file:// may refuse: the page works without it */ }
     D.terminalSize.fit();
-    $('terminal-section').scrollIntoView({ block: 'nearest' });
-    term.focus();
+    $('terminal-section').scrollIntoView({ block: 'start' });
+    D.phone.focusInput(true);
     D.store.all().then(function (files) {
       files.forEach(function (bytes, fileName) { run.files[fileName] = bytes; });
       return loadScript(name);
@@ -125,6 +131,7 @@
     var ev = window.event;
     var typed = ev && /^(key|paste|input|composition|beforeinput)/.test(ev.type);
     run.ldisc.input(data, data.charCodeAt(0) === 0x1b && !typed);
+    D.answer.refresh();
   }
 
   // The cards of the programs, each a link to ?program=NAME that starts it in place.

@@ -37,8 +37,14 @@
       storageFull: 'The browser\'s storage is full: {0} is kept in memory only, until the tab closes.',
       graph: 'Graph',
       close: 'Close',
-      graphHint: 'Any key or Close ends the wait.',
-      restore: 'Restore the example files'
+      graphHint: 'Any other key, a tap on the picture, or Close ends the wait; Tab and the keys of the graph\'s own controls do not.',
+      graphLabel: 'Graph of Y = sin(x)/x',
+      restore: 'Restore the example files',
+      answer: 'Answer',
+      send: 'Send',
+      minus: 'Minus sign',
+      'continue': 'Continue',
+      keyHint: 'The program waits for a key: press any key, or tap Continue or the terminal.'
     },
     uk: {
       title: 'Чотири обчислювальні вправи',
@@ -73,8 +79,14 @@
       storageFull: 'Сховище браузера заповнене: {0} зберігається лише в пам\'яті, доки вкладку не закрито.',
       graph: 'Графік',
       close: 'Закрити',
-      graphHint: 'Будь-яка клавіша або «Закрити» завершує очікування.',
-      restore: 'Повернути файли-приклади'
+      graphHint: 'Будь-яка інша клавіша, дотик до графіка або «Закрити» завершує очікування; Tab і клавіші елементів керування графіка — ні.',
+      graphLabel: 'Графік Y = sin(x)/x',
+      restore: 'Повернути файли-приклади',
+      answer: 'Відповідь',
+      send: 'Надіслати',
+      minus: 'Знак мінус',
+      'continue': 'Продовжити',
+      keyHint: 'Програма чекає на клавішу: натисніть будь-яку клавішу або торкніться «Продовжити» чи термінала.'
     },
     ru: {
       title: 'Четыре вычислительных упражнения',
@@ -109,8 +121,14 @@
       storageFull: 'Хранилище браузера заполнено: {0} хранится только в памяти, пока вкладка открыта.',
       graph: 'График',
       close: 'Закрыть',
-      graphHint: 'Любая клавиша или «Закрыть» завершает ожидание.',
-      restore: 'Вернуть файлы-примеры'
+      graphHint: 'Любая другая клавиша, касание графика или «Закрыть» завершает ожидание; Tab и клавиши элементов управления графика — нет.',
+      graphLabel: 'График Y = sin(x)/x',
+      restore: 'Вернуть файлы-примеры',
+      answer: 'Ответ',
+      send: 'Отправить',
+      minus: 'Знак минус',
+      'continue': 'Продолжить',
+      keyHint: 'Программа ждёт клавишу: нажмите любую клавишу или коснитесь «Продолжить» или терминала.'
     }
   };
 

@@ -13,6 +13,8 @@
     allowProposedApi: true,
     fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace',
     fontSize: 16,
+    // The programs' colours kept legible on the background (WCAG's 4.5:1).
+    minimumContrastRatio: 4.5,
     theme: { background: '#101418', foreground: '#e6e6e6' }
   });
   var imageAddon = null;
