@@ -46,9 +46,11 @@
     while (same < before.length && same < after.length && before[same] === after[same]) same++;
     var keys = '\x7f'.repeat(before.length - same) + after.slice(same).join('');
     if (keys) r.ldisc.input(keys, false);
-    var caret = field.selectionStart;
+    // The caret stays where the field's own editing put it; text set here ends with it.
+    var caret = field.value === text ? field.selectionStart : null;
     refresh();
     if (field.value === text && caret !== null) field.setSelectionRange(caret, caret);
+    else field.setSelectionRange(field.value.length, field.value.length);
   }
 
   // Enter: the line goes to the program (or, once it has ended, the program runs again).
