@@ -29,6 +29,7 @@ int dosnum_host_wait_input(int timeout_ms);
 void dosnum_host_set_key_mode(int on);
 int dosnum_host_echoing(void);
 void dosnum_host_size(int* out);
+int dosnum_host_resized(void);
 void dosnum_host_persist(const char* name, const char* data, std::size_t size);
 void dosnum_host_answer_kind(int integer);
 int dosnum_host_takes_graph_data(void);
@@ -152,9 +153,23 @@ long read(File f, char* data, std::size_t size, int& error) {
   return n;
 }
 
+namespace {
+
+// The hook of catch_resize, called after a wait for input when the page's terminal has changed
+// its size meanwhile (a phone turned, its keyboard opened).
+void (*resize_hook)() noexcept = nullptr;
+
+void tell_resize() {
+  if (resize_hook != nullptr && dosnum_host_resized() != 0) resize_hook();
+}
+
+}  // namespace
+
 Wait wait_for_input(int timeout_ms) {
   if (!on_terminal()) return Wait::ready;
-  switch (dosnum_host_wait_input(timeout_ms)) {
+  const int why = dosnum_host_wait_input(timeout_ms);
+  tell_resize();
+  switch (why) {
     case 0: return Wait::ready;
     case 1: return Wait::timeout;
     default: end_by_interrupt();
@@ -372,9 +387,14 @@ TerminalGrid terminal_grid() {
   return grid;
 }
 
-// The page's terminal keeps its size (80 x 25): no resize to tell.
-void catch_resize(void (*)() noexcept) {}
-void release_resize() {}
+// The page's terminal changes its size with the page (at most 80 x 25): a change is told after
+// the wait for input it came in, as a key wait's polls see a signal's flag.
+void catch_resize(void (*on_resize)() noexcept) {
+  if (!on_terminal()) return;
+  dosnum_host_resized();  // a change before now is not this hook's
+  resize_hook = on_resize;
+}
+void release_resize() { resize_hook = nullptr; }
 
 Sequences terminal_sequences() {
   const char* term = std::getenv("TERM");

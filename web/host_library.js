@@ -22,6 +22,8 @@
 //                             tty. The terminal's replies to queries arrive among the keys.
 //   host.echoing()            typed text is shown (cooked mode).
 //   host.size()               {cols, rows, width, height}: cells and the text area in CSS pixels.
+//   host.resized()            optional: true once after each change of that size (a phone turned,
+//                             its keyboard opened), as SIGWINCH tells a Linux program.
 //   host.openWindow(title, w, h)  true when the page can show a window outside the terminal.
 //   host.showWindow(rgba, w, h)   the picture, RGBA, w x h (tabgraph.png's pixels), scaled by the
 //                             largest whole factor that fits.
@@ -171,6 +173,12 @@ mergeInto(LibraryManager.library, {
     var s = dosnum.host().size() || {};
     var fields = [s.cols, s.rows, s.width, s.height];
     for (var k = 0; k < 4; ++k) HEAP32[(out >> 2) + k] = Math.max(0, Math.floor(fields[k] || 0));
+  },
+
+  dosnum_host_resized__deps: ['$dosnum'],
+  dosnum_host_resized: function () {
+    var host = dosnum.host();
+    return host.resized && host.resized() ? 1 : 0;
   },
 
   dosnum_host_persist__deps: ['$dosnum'],

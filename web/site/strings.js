@@ -21,7 +21,7 @@
       files: 'Files',
       filesNote: 'The programs\' folder: input.txt and zad4.dat are read, zad4.res and tabgraph.png written.',
       noFiles: 'No files.',
-      bytes: '{0} bytes',
+      bytes: { one: '{0} byte', other: '{0} bytes' },
       upload: 'Upload a file (replaces the one of the same name)',
       uploaded: '{0} uploaded ({1} bytes).',
       tooLarge: '{0} is {1} bytes: the programs read files of at most 1 MiB (1048576 bytes), so it was not uploaded.',
@@ -37,8 +37,14 @@
       storageFull: 'The browser\'s storage is full: {0} is kept in memory only, until the tab closes.',
       graph: 'Graph',
       close: 'Close',
-      graphHint: 'Any key or Close ends the wait.',
-      restore: 'Restore the example files'
+      graphHint: 'Any other key, a tap on the picture, or Close ends the wait; Tab and the keys of the graph\'s own controls do not.',
+      graphLabel: 'Graph of Y = sin(x)/x',
+      restore: 'Restore the example files',
+      answer: 'Answer',
+      send: 'Send',
+      minus: 'Minus sign',
+      'continue': 'Continue',
+      keyHint: 'The program waits for a key: press any key, or tap Continue or the terminal.'
     },
     uk: {
       title: 'Чотири обчислювальні вправи',
@@ -57,7 +63,7 @@
       files: 'Файли',
       filesNote: 'Тека програм: input.txt і zad4.dat читаються, zad4.res і tabgraph.png записуються.',
       noFiles: 'Файлів немає.',
-      bytes: '{0} байтів',
+      bytes: { one: '{0} байт', few: '{0} байти', many: '{0} байтів', other: '{0} байта' },
       upload: 'Завантажити файл (замінює файл з тією самою назвою)',
       uploaded: '{0} завантажено ({1} байтів).',
       tooLarge: '{0} має {1} байтів: програми читають файли не більші за 1 МіБ (1048576 байтів), тому його не завантажено.',
@@ -73,8 +79,14 @@
       storageFull: 'Сховище браузера заповнене: {0} зберігається лише в пам\'яті, доки вкладку не закрито.',
       graph: 'Графік',
       close: 'Закрити',
-      graphHint: 'Будь-яка клавіша або «Закрити» завершує очікування.',
-      restore: 'Повернути файли-приклади'
+      graphHint: 'Будь-яка інша клавіша, дотик до графіка або «Закрити» завершує очікування; Tab і клавіші елементів керування графіка — ні.',
+      graphLabel: 'Графік Y = sin(x)/x',
+      restore: 'Повернути файли-приклади',
+      answer: 'Відповідь',
+      send: 'Надіслати',
+      minus: 'Знак мінус',
+      'continue': 'Продовжити',
+      keyHint: 'Програма чекає на клавішу: натисніть будь-яку клавішу або торкніться «Продовжити» чи термінала.'
     },
     ru: {
       title: 'Четыре вычислительных упражнения',
@@ -93,7 +105,7 @@
       files: 'Файлы',
       filesNote: 'Папка программ: input.txt и zad4.dat читаются, zad4.res и tabgraph.png записываются.',
       noFiles: 'Файлов нет.',
-      bytes: '{0} байт',
+      bytes: { one: '{0} байт', few: '{0} байта', many: '{0} байт', other: '{0} байта' },
       upload: 'Загрузить файл (заменяет файл с тем же именем)',
       uploaded: '{0} загружен ({1} байт).',
       tooLarge: '{0} занимает {1} байт: программы читают файлы не больше 1 МиБ (1048576 байт), поэтому он не загружен.',
@@ -109,8 +121,14 @@
       storageFull: 'Хранилище браузера заполнено: {0} хранится только в памяти, пока вкладка открыта.',
       graph: 'График',
       close: 'Закрыть',
-      graphHint: 'Любая клавиша или «Закрыть» завершает ожидание.',
-      restore: 'Вернуть файлы-примеры'
+      graphHint: 'Любая другая клавиша, касание графика или «Закрыть» завершает ожидание; Tab и клавиши элементов управления графика — нет.',
+      graphLabel: 'График Y = sin(x)/x',
+      restore: 'Вернуть файлы-примеры',
+      answer: 'Ответ',
+      send: 'Отправить',
+      minus: 'Знак минус',
+      'continue': 'Продолжить',
+      keyHint: 'Программа ждёт клавишу: нажмите любую клавишу или коснитесь «Продолжить» или терминала.'
     }
   };
 
@@ -130,6 +148,11 @@
   Strings.prototype.t = function (key) {
     var args = Array.prototype.slice.call(arguments, 1);
     var text = this.table[key] || TEXTS.en[key] || key;
+    // A text with plural forms takes the form of its first number (Intl.PluralRules).
+    if (typeof text === 'object') {
+      var form = new Intl.PluralRules(this.lang).select(Number(args[0]));
+      text = text[form] || text.other;
+    }
     return text.replace(/\{(\d)\}/g, function (_, i) { return String(args[+i]); });
   };
 

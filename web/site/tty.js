@@ -49,6 +49,12 @@
     this.keyMode = on;
   };
 
+  // The line typed so far and not yet read, as text.
+  LineDiscipline.prototype.lineText = function () {
+    var parts = this.line.map(function (c) { return c.bytes; });
+    return new TextDecoder().decode(concat(parts, this.lineBytes));
+  };
+
   LineDiscipline.prototype.takeLine = function (end) {
     var parts = this.line.map(function (c) { return c.bytes; });
     var endBytes = encoder.encode(end);

@@ -84,6 +84,8 @@
           out('no window\n');
           continue;
         }
+        // The numbers behind the picture, as tabgraph gives them.
+        if (host.graphData) host.graphData({ fake: name, width: w, height: h });
         host.showWindow(picture(w, h), w, h);
         var how = await host.waitWindow();
         host.closeWindow();
@@ -109,6 +111,13 @@
       } else if (command === 'sixel') {
         // 12 x 12 pixels of pure red, as a sixel image.
         out('\x1bPq"1;1;12;12#1;2;100;0;0#1' + '!12~-'.repeat(2) + '\x1b\\\n');
+      } else if (command === 'number') {
+        // The next line is the answer to a number question ("real" or "integer").
+        if (host.answerKind) host.answerKind(words[1]);
+        out('number? ');
+        var answer = await readLine();
+        if (answer === null) return host.exit(130);
+        out('number ' + hex(encoder.encode(answer)) + '\n');
       } else if (command === 'size') {
         out('size ' + JSON.stringify(host.size()) + '\n');
       } else if (command === 'crash') {

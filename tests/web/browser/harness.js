@@ -143,12 +143,18 @@ function screenText(page) {
   });
 }
 
-// The whole buffer, scrollback included, through xterm.js's buffer API.
+// The whole buffer, scrollback included, through xterm.js's buffer API; a line the terminal
+// wrapped (a narrow one, on a phone) is one line again.
 function bufferText(page) {
   return page.evaluate(() => {
     const buf = window.dosnumPage.term.buffer.active;
     const lines = [];
-    for (let i = 0; i < buf.length; i++) lines.push(buf.getLine(i).translateToString(true));
+    for (let i = 0; i < buf.length; i++) {
+      const line = buf.getLine(i);
+      const text = line.translateToString(!(i + 1 < buf.length && buf.getLine(i + 1).isWrapped));
+      if (line.isWrapped && lines.length) lines[lines.length - 1] += text;
+      else lines.push(text);
+    }
     return lines.join('\n').replace(/\n+$/, '');
   });
 }

@@ -1,5 +1,5 @@
-// The page's line discipline on its own, in node: what a program reads and what the terminal
-// shows for each sequence of keys, against what a Linux tty gives for them.
+// The page's logic without a browser, in node: the line discipline (what a program reads and what the terminal
+// shows for each sequence of keys, against what a Linux tty gives for them), and the texts' plurals.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -141,4 +141,17 @@ test('a read takes at most max bytes and leaves the rest of the line for the nex
   const parts = [];
   for (let i = 0; i < 3; i++) parts.push(new TextDecoder().decode(await ld.read(2)));
   assert.deepEqual(parts, ['12', '34', '5\n']);
+});
+
+test('file sizes are declined by the language\'s plural rules', () => {
+  const { Strings } = require(path.join(__dirname, '../../../web/site/strings.js'));
+  const cases = [
+    ['en', [[1, '1 byte'], [4, '4 bytes'], [21, '21 bytes']]],
+    ['uk', [[1, '1 байт'], [4, '4 байти'], [5, '5 байтів'], [11, '11 байтів'], [21, '21 байт'], [22, '22 байти']]],
+    ['ru', [[1, '1 байт'], [4, '4 байта'], [5, '5 байт'], [12, '12 байт'], [21, '21 байт'], [23, '23 байта']]],
+  ];
+  for (const [lang, sizes] of cases) {
+    const strings = new Strings([lang]);
+    for (const [n, text] of sizes) assert.equal(strings.t('bytes', n), text, `${lang} ${n}`);
+  }
 });

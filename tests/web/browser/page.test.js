@@ -302,13 +302,15 @@ test('files survive a browser restart', async () => {
   }
 });
 
-test('the graph window: the picture\'s pixels at the largest whole scale, crisp; a key or Close ends the wait', async (t) => {
+test('the graph window on a desktop: the picture\'s pixels at the largest whole scale, crisp; a key, a tap or Close ends the wait', async (t) => {
   const { page, context } = await openProgram('tabgraph');
   const cases = [
     // picture size, how the wait is ended, what the program is told
     [[64, 48], 'key', async () => page.keyboard.press('q')],
     [[300, 200], 'close', async () => page.click('#graph-close')],
-    [[2000, 20], 'key', async () => page.keyboard.press('Enter')],
+    [[2000, 20], 'key', async () => page.keyboard.press('Escape')],
+    // Enter on Close is Close's.
+    [[50, 50], 'close', async () => page.keyboard.press('Enter')],
     [[40, 30], 'key', async () => page.click('#graph-canvas')],
   ];
   let prompts = 1;
@@ -323,7 +325,7 @@ test('the graph window: the picture\'s pixels at the largest whole scale, crisp;
         return {
           width: c.width, height: c.height, cssWidth: box.width, cssHeight: box.height,
           rendering: style.imageRendering, viewport: [innerWidth, innerHeight],
-          bar: document.getElementById('graph-bar').getBoundingClientRect().height,
+          room: JSON.parse(c.dataset.room),
           pixels: Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data),
         };
       });
@@ -333,10 +335,15 @@ test('the graph window: the picture\'s pixels at the largest whole scale, crisp;
       assert.ok(shown.pixels.length === expected.length && shown.pixels.every((v, i) => v === expected[i]), 'canvas pixels differ from the picture');
       assert.equal(shown.rendering, 'pixelated');
       const scale = shown.cssWidth / w;
-      assert.ok(Number.isInteger(scale) && scale >= 1, `scale ${scale}`);
-      assert.equal(shown.cssHeight, hgt * scale);
-      // Largest: one more would not fit the viewport (unless even 1 does not).
-      if (w * (scale + 1) <= shown.viewport[0] - 24) assert.ok(hgt * (scale + 1) > shown.viewport[1] - shown.bar - 40, `scale ${scale} is not the largest`);
+      // A whole scale where one fits; a picture too large for any is made to fit the room.
+      if (w > shown.room[0] || hgt > shown.room[1]) {
+        assert.ok(scale < 1 && Math.abs(Math.max(shown.cssWidth / shown.room[0], shown.cssHeight / shown.room[1]) - 1) < 0.01, `scale ${scale}`);
+      } else {
+        assert.ok(Number.isInteger(scale) && scale >= 1, `scale ${scale}`);
+      }
+      assert.ok(Math.abs(shown.cssHeight - hgt * scale) < 0.05);
+      // Largest: one more would not fit the window's room (unless even 1 does not).
+      if (scale >= 1 && w * (scale + 1) <= shown.room[0]) assert.ok(hgt * (scale + 1) > shown.room[1], `scale ${scale} is not the largest`);
       await end();
       prompts += 1;
       await h.waitPrompts(page, prompts);

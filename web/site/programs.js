@@ -1,0 +1,181 @@
+// The program list and the runs: one program at a time in the terminal, loaded on first use,
+// started from its card or from ?program=NAME, and run again by Enter once it has ended.
+(function () {
+  'use strict';
+  var D = window.Dosnum = window.Dosnum || {};
+  function $(id) { return document.getElementById(id); }
+
+  var PROGRAMS = ['tabgraph', 'polyval', 'exprval', 'matcount'];
+  var session = null;
+  var loaded = {};
+
+  function query() { return new URLSearchParams(location.search); }
+
+  function loadScript(name) {
+    if (loaded[name]) return loaded[name];
+    loaded[name] = new Promise(function (resolve, reject) {
+      var s = document.createElement('script');
+      s.src = name + '.js';
+      s.onload = function () { resolve(); };
+      s.onerror = function () { delete loaded[name]; s.remove(); reject(new Error('missing')); };
+      document.head.appendChild(s);
+    });
+    return loaded[name];
+  }
+
+  function setStatus(text) {
+    $('run-status').textContent = text;
+  }
+
+  function markProgram(name) {
+    PROGRAMS.forEach(function (p) {
+      var link = $('program-' + p);
+      if (link) {
+        if (p === name) link.setAttribute('aria-current', 'true');
+        else link.removeAttribute('aria-current');
+      }
+    });
+  }
+
+  function finish(run, line) {
+    if (!$('graph').hidden) D.graph.close();
+    D.output.flush(function () {
+      if (run.dead) return;
+      var term = D.term;
+      var prefix = term.buffer.active.cursorX ? '\r\n' : '';
+      term.write(prefix + line + '\r\n');
+      run.ended = true;
+      D.phone.setKeyMode(false);
+      D.phone.answerKind('');
+      setStatus(D.t('again', run.name));
+    });
+  }
+
+  function start(name, fresh) {
+    var term = D.term;
+    if (session) {
+      session.dead = true;
+      D.graph.drop();
+    }
+    var run = { name: name, dead: false, ended: false, files: {} };
+    session = run;
+    var ldisc = new DosnumTty.LineDiscipline(function (text) { D.output.text(text); });
+    ldisc.onInterrupt(function () { return D.graph.end('interrupt'); });
+    run.ldisc = ldisc;
+    if (fresh) term.reset();
+    D.answer.reset();
+    D.phone.setKeyMode(false);
+    D.phone.answerKind('');
+    $('answer').disabled = false;
+    markProgram(name);
+    setStatus(D.t('loading', name));
+    document.title = name + ' — ' + D.t('title');
+    try {
+      history.replaceState(null, '', '?' + new URLSearchParams(
+        [['program', name]].concat(Array.from(query().entries()).filter(function (e) { return e[0] !== 'program'; }))
+      ).toString());
+    } catch (e) { /* file:// may refuse: the page works without it */ }
+    D.terminalSize.fit();
+    $('terminal-section').scrollIntoView({ block: 'start' });
+    D.phone.focusInput(true);
+    D.store.all().then(function (files) {
+      files.forEach(function (bytes, fileName) { run.files[fileName] = bytes; });
+      return loadScript(name);
+    }).then(function () {
+      if (run.dead) return;
+      setStatus('');
+      var factory = window['dosnum_' + name];
+      if (typeof factory !== 'function') throw new Error('missing');
+      var result = factory({
+        dosnumHost: D.makeHost(run, ldisc, finish),
+        onAbort: function (what) { failed(run, new Error(String(what))); }
+      });
+      if (result && typeof result.then === 'function') {
+        result.then(null, function (err) { failed(run, err); });
+      }
+    }).catch(function (err) {
+      if (run.dead) return;
+      if (err && err.message === 'missing') {
+        setStatus(D.t('missing', name));
+        run.ended = true;
+      } else {
+        failed(run, err);
+      }
+    });
+  }
+
+  function failed(run, err) {
+    if (run.dead || run.ended || run.failing) return;
+    run.failing = true;
+    finish(run, D.t('failed', run.name, (err && err.message) || String(err)));
+  }
+
+  // A fault inside a program's script that escapes it (after a wait, say) ends the run with
+  // a message instead of leaving the page waiting for nothing.
+  function escaped(err, file) {
+    var run = session;
+    if (!run || run.ended || run.dead) return;
+    var where = String(file || '') + ' ' + String((err && err.stack) || '');
+    if (where.indexOf(run.name + '.js') >= 0) failed(run, err || new Error('error'));
+  }
+
+  // What the terminal sends (keys, a paste, its replies) goes to the run's line discipline.
+  function terminalData(data) {
+    var run = session;
+    if (!run) return;
+    if (run.ended) {
+      if (data.indexOf('\r') >= 0) start(run.name, false);
+      return;
+    }
+    // Replies of the terminal to the program's queries come outside any key or paste event.
+    var ev = window.event;
+    var typed = ev && /^(key|paste|input|composition|beforeinput)/.test(ev.type);
+    run.ldisc.input(data, data.charCodeAt(0) === 0x1b && !typed);
+    D.answer.refresh();
+  }
+
+  // The cards of the programs, each a link to ?program=NAME that starts it in place.
+  function list() {
+    var ul = $('program-list');
+    PROGRAMS.forEach(function (name) {
+      var li = document.createElement('li');
+      var a = document.createElement('a');
+      a.id = 'program-' + name;
+      a.href = '?program=' + name;
+      a.className = 'program';
+      var title = document.createElement('span');
+      title.className = 'program-name';
+      title.textContent = name;
+      var desc = document.createElement('span');
+      desc.className = 'program-description';
+      desc.textContent = D.t(name);
+      a.appendChild(title);
+      a.appendChild(desc);
+      a.addEventListener('click', function (ev) {
+        ev.preventDefault();
+        start(name, true);
+      });
+      li.appendChild(a);
+      ul.appendChild(li);
+    });
+  }
+
+  function init() {
+    list();
+    window.addEventListener('error', function (ev) { escaped(ev.error || new Error(ev.message), ev.filename); });
+    window.addEventListener('unhandledrejection', function (ev) { escaped(ev.reason, ''); });
+    D.term.onData(terminalData);
+    setStatus(D.t('pick'));
+  }
+
+  // The program the query string names, if any.
+  function wanted() {
+    var name = query().get('program');
+    return PROGRAMS.indexOf(name) >= 0 ? name : null;
+  }
+
+  D.programs = {
+    names: PROGRAMS, init: init, start: start, wanted: wanted,
+    session: function () { return session; }
+  };
+})();
