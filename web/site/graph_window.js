@@ -1,7 +1,7 @@
 // The graph's window: tabgraph's picture over the page, as large as the screen allows, and the
 // wait for a key, a tap on the picture or Close. The keys of the window's own controls (Tab,
 // Enter and Space on a control, the stepper's arrows) work those controls instead. Beside the
-// picture, the graph's description and sound (graph_access.js, where the site has it) are given
+// picture, the graph's description and sound (graph_access.js) are given
 // the numbers the program drew with (host.graphData).
 (function () {
   'use strict';
@@ -10,22 +10,6 @@
 
   var MODIFIERS = ['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock'];
   var STEPPER_KEYS = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown'];
-
-  // graph_access.js, loaded once where the site holds it (a site without it shows the picture).
-  var accessLoaded = null;
-  function loadAccess() {
-    if (!accessLoaded) {
-      accessLoaded = new Promise(function (resolve) {
-        if (window.dosnumGraphAccess) return resolve();
-        var s = document.createElement('script');
-        s.src = 'graph_access.js';
-        s.onload = function () { resolve(); };
-        s.onerror = function () { s.remove(); resolve(); };
-        document.head.appendChild(s);
-      });
-    }
-    return accessLoaded;
-  }
 
   function focusables() {
     return Array.from($('graph').querySelectorAll('button, [href], input, select, textarea, [tabindex]'))
@@ -69,23 +53,20 @@
     label: function () {
       var canvas = $('graph-canvas');
       canvas.setAttribute('aria-label', D.t('graphLabel'));
-      if (this.access) canvas.setAttribute('aria-describedby', 'graph-access');
+      // The description alone where the module gives one, else all its container says.
+      if (this.access) canvas.setAttribute('aria-describedby', $('graph-description') ? 'graph-description' : 'graph-access');
       else canvas.removeAttribute('aria-describedby');
     },
     attach: function () {
       var self = this;
       var data = this.data;
       if (!data || this.access) return;
-      loadAccess().then(function () {
-        if ($('graph').hidden || self.data !== data || self.access || !window.dosnumGraphAccess) return;
-        try {
-          self.access = window.dosnumGraphAccess.attach($('graph-access'), data, D.strings.lang) || null;
-        } catch (e) {
-          self.access = null;
-        }
-        self.label();
-        self.fit();
-      });
+      if ($('graph').hidden || !window.dosnumGraphAccess) return;
+      try {
+        self.access = window.dosnumGraphAccess.attach($('graph-access'), data, D.strings.lang) || null;
+      } catch (e) {
+        self.access = null;
+      }
     },
     detach: function () {
       var access = this.access;
