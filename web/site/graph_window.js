@@ -105,8 +105,12 @@
       var beside = window.matchMedia('(orientation: landscape) and (max-height: 560px)').matches;
       var bar = $('graph-bar').getBoundingClientRect();
       var side = $('graph-side').getBoundingClientRect();
+      // Upright, the picture keeps the whole width, and only the hint is kept in sight below it:
+      // the description and the controls under the hint scroll with the window.
+      var hint = $('graph-side').querySelector('.hint');
+      var hintH = hint ? hint.getBoundingClientRect().height : 0;
       var availW = window.innerWidth - 16 - (beside ? Math.max(bar.width, side.width) + 8 : 0);
-      var availH = window.innerHeight - 16 - (beside ? 0 : bar.height + side.height + 8);
+      var availH = window.innerHeight - 16 - (beside ? 0 : bar.height + hintH + 8);
       var fill = Math.max(0.05, Math.min(availW / this.width, availH / this.height));
       var whole = Math.floor(fill * dpr + 1e-9);
       var scale = whole >= 1 && (dpr < 1.5 || whole / dpr >= 0.9 * fill) ? whole / dpr : fill;
