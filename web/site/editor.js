@@ -25,7 +25,7 @@
   function open(name, bytes) {
     var content = asText(bytes);
     if (!content) {
-      D.filesPanel.message(D.t('notText', name));
+      D.filesPanel.message('notText', D.filesPanel.named(name));
       return;
     }
     editing = { name: name, crlf: content.crlf };
@@ -42,8 +42,9 @@
     if (editing.crlf) text = text.replace(/\n/g, '\r\n');
     var bytes = encoder.encode(text);
     var name = editing.name;
+    D.filesPanel.endUndo();
     D.store.put(name, bytes).then(function () {
-      $('editor-message').textContent = D.t('saved', name, bytes.length);
+      D.filesPanel.fill($('editor-message'), 'saved', D.filesPanel.named(name), D.t('bytes', bytes.length));
     });
   }
 

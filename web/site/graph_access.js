@@ -1,7 +1,8 @@
 // The graph for those who cannot see it, inside the graph's window: its description (announced
 // when the graph opens; the canvas's aria-describedby may name it), a button that plays the
 // curve as sound (graph_sound.js), and a slider whose keys step through the table's samples,
-// each announced as "x = 0.500, y = 0.959". Needs graph_description.js and graph_sound.js first.
+// each announced as "x = 0.500, y = 0.959". Needs graph_description.js and graph_sound.js first;
+// its look is in style.css (.graph-access).
 //   dosnumGraphAccess.describe(data, lang)          the text (graph_description.js)
 //   dosnumGraphAccess.attach(container, data, lang)  {detach()}: fills the container
 // The slider is an <input type="range"> with role="slider" set as well, so that the window's key
@@ -39,26 +40,6 @@
     },
   };
 
-  var STYLE = [
-    '.graph-access { display: flex; flex-direction: column; gap: 8px; padding: 6px 4px 2px; max-width: 640px; }',
-    '.graph-access-description { margin: 0; font-size: 0.95rem; }',
-    '.graph-access-row { display: flex; flex-wrap: wrap; align-items: center; gap: 12px; }',
-    '.graph-access button { min-width: 44px; min-height: 44px; padding: 6px 14px; font: inherit; }',
-    '.graph-access-stepper { display: flex; flex: 1 1 260px; flex-direction: column; gap: 2px; }',
-    '.graph-access-stepper input { width: 100%; min-height: 44px; margin: 0; }',
-    '.graph-access-value { font-family: ui-monospace, "DejaVu Sans Mono", monospace; }',
-    '.graph-access-hint { margin: 0; font-size: 0.85rem; color: #5b6670; }',
-    '.graph-access button:focus-visible, .graph-access input:focus-visible { outline: 3px solid #1f5fa8; outline-offset: 2px; }',
-  ].join('\n');
-
-  function addStyle(doc) {
-    if (doc.getElementById('graph-access-style')) return;
-    var style = doc.createElement('style');
-    style.id = 'graph-access-style';
-    style.textContent = STYLE;
-    doc.head.appendChild(style);
-  }
-
   function language(lang) { return TEXTS[lang] ? lang : 'en'; }
 
   function element(doc, tag, props, children) {
@@ -78,7 +59,6 @@
     lang = language(lang);
     var T = TEXTS[lang];
     var doc = container.ownerDocument;
-    addStyle(doc);
     var samples = data.samples || [];
     var sound = null;
     var listeners = [];

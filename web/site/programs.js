@@ -11,20 +11,45 @@
 
   function query() { return new URLSearchParams(location.search); }
 
+  // A script that did not load is missing from the folder, or, over http(s), may be out of
+  // reach: the network is down when even a HEAD request for it fails ('offline').
   function loadScript(name) {
     if (loaded[name]) return loaded[name];
     loaded[name] = new Promise(function (resolve, reject) {
       var s = document.createElement('script');
       s.src = name + '.js';
       s.onload = function () { resolve(); };
-      s.onerror = function () { delete loaded[name]; s.remove(); reject(new Error('missing')); };
+      s.onerror = function () {
+        delete loaded[name];
+        s.remove();
+        whyNotLoaded(s.src).then(function (why) { reject(new Error(why)); });
+      };
       document.head.appendChild(s);
     });
     return loaded[name];
   }
 
-  function setStatus(text) {
-    $('run-status').textContent = text;
+  function whyNotLoaded(url) {
+    if (!/^https?:$/.test(location.protocol)) return Promise.resolve('missing');
+    if (navigator.onLine === false) return Promise.resolve('offline');
+    return fetch(url, { method: 'HEAD', cache: 'no-store' }).then(function (response) {
+      return response.status === 404 || response.status === 410 ? 'missing' : 'offline';
+    }, function () { return 'offline'; });
+  }
+
+  // The run's status line; with retry, a button beside the text that runs name again.
+  function setStatus(text, retry) {
+    var status = $('run-status');
+    status.textContent = text;
+    if (!retry) return;
+    var b = document.createElement('button');
+    b.type = 'button';
+    b.id = 'run-retry';
+    b.className = 'small';
+    b.textContent = D.t('retry');
+    b.addEventListener('click', function () { start(retry, false); });
+    status.appendChild(document.createTextNode(' '));
+    status.appendChild(b);
   }
 
   function markProgram(name) {
@@ -98,6 +123,10 @@
       if (err && err.message === 'missing') {
         setStatus(D.t('missing', name));
         run.ended = true;
+      } else if (err && err.message === 'offline') {
+        setStatus(D.t('offline', name), name);
+        run.ended = true;
+        run.offline = true;
       } else {
         failed(run, err);
       }
@@ -164,6 +193,10 @@
     list();
     window.addEventListener('error', function (ev) { escaped(ev.error || new Error(ev.message), ev.filename); });
     window.addEventListener('unhandledrejection', function (ev) { escaped(ev.reason, ''); });
+    // Back online: a program the network kept from loading is tried again.
+    window.addEventListener('online', function () {
+      if (session && session.offline && !session.dead) start(session.name, false);
+    });
     D.term.onData(terminalData);
     setStatus(D.t('pick'));
   }

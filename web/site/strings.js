@@ -16,6 +16,8 @@
       pick: 'Choose a program above.',
       loading: 'Loading {0}…',
       missing: 'The program {0} could not be loaded ({0}.js is missing from this folder).',
+      offline: 'The program {0} could not be loaded: the network may be down. Try again when online.',
+      retry: 'Try again',
       failed: 'The program {0} stopped: {1}',
       again: 'Press Enter to run {0} again.',
       files: 'Files',
@@ -23,15 +25,15 @@
       noFiles: 'No files.',
       bytes: { one: '{0} byte', other: '{0} bytes' },
       upload: 'Upload a file (replaces the one of the same name)',
-      uploaded: '{0} uploaded ({1} bytes).',
-      tooLarge: '{0} is {1} bytes: the programs read files of at most 1 MiB (1048576 bytes), so it was not uploaded.',
+      uploaded: '{0} uploaded ({1}).',
+      tooLarge: '{0} is {1}: the programs read files of at most 1 MiB (1048576 bytes), so it was not uploaded.',
       uploadFailed: '{0} could not be read: {1}',
       edit: 'Edit',
       remove: 'Delete',
       editor: 'Editor',
       save: 'Save',
       cancel: 'Close',
-      saved: '{0} saved ({1} bytes).',
+      saved: '{0} saved ({1}).',
       notText: '{0} is not plain text, so it is not edited here; download it instead.',
       storageNone: 'This browser keeps no storage for this page (private mode?): the files live in memory until the tab closes.',
       storageFull: 'The browser\'s storage is full: {0} is kept in memory only, until the tab closes.',
@@ -40,6 +42,12 @@
       graphHint: 'Any other key, a tap on the picture, or Close ends the wait; Tab and the keys of the graph\'s own controls do not.',
       graphLabel: 'Graph of Y = sin(x)/x',
       restore: 'Restore the example files',
+      removed: 'Deleted {0}.',
+      restored: 'Restored the example files: {0}.',
+      unchanged: 'The example files are already as given.',
+      undo: 'Undo',
+      undone: 'Undone: {0} put back as before.',
+      notUndone: '{0} has changed since, so it was left as it is.',
       answer: 'Answer',
       send: 'Send',
       minus: 'Minus sign',
@@ -58,6 +66,8 @@
       pick: 'Оберіть програму вище.',
       loading: 'Завантаження {0}…',
       missing: 'Програму {0} не вдалося завантажити (у цій теці немає {0}.js).',
+      offline: 'Програму {0} не вдалося завантажити: можливо, немає мережі. Спробуйте знову, коли з\'явиться зв\'язок.',
+      retry: 'Спробувати знову',
       failed: 'Програма {0} зупинилася: {1}',
       again: 'Натисніть Enter, щоб запустити {0} знову.',
       files: 'Файли',
@@ -65,15 +75,15 @@
       noFiles: 'Файлів немає.',
       bytes: { one: '{0} байт', few: '{0} байти', many: '{0} байтів', other: '{0} байта' },
       upload: 'Завантажити файл (замінює файл з тією самою назвою)',
-      uploaded: '{0} завантажено ({1} байтів).',
-      tooLarge: '{0} має {1} байтів: програми читають файли не більші за 1 МіБ (1048576 байтів), тому його не завантажено.',
+      uploaded: '{0} завантажено ({1}).',
+      tooLarge: '{0} має {1}: програми читають файли не більші за 1 МіБ (1048576 байтів), тому його не завантажено.',
       uploadFailed: '{0} не вдалося прочитати: {1}',
       edit: 'Редагувати',
       remove: 'Видалити',
       editor: 'Редактор',
       save: 'Зберегти',
       cancel: 'Закрити',
-      saved: '{0} збережено ({1} байтів).',
+      saved: '{0} збережено ({1}).',
       notText: '{0} не є простим текстом, тож тут його не редагують; його можна завантажити.',
       storageNone: 'Браузер не дає цій сторінці сховища (приватний режим?): файли зберігаються в пам\'яті, доки вкладку не закрито.',
       storageFull: 'Сховище браузера заповнене: {0} зберігається лише в пам\'яті, доки вкладку не закрито.',
@@ -82,6 +92,12 @@
       graphHint: 'Будь-яка інша клавіша, дотик до графіка або «Закрити» завершує очікування; Tab і клавіші елементів керування графіка — ні.',
       graphLabel: 'Графік Y = sin(x)/x',
       restore: 'Повернути файли-приклади',
+      removed: 'Файл {0} видалено.',
+      restored: 'Файли-приклади повернуто: {0}.',
+      unchanged: 'Файли-приклади вже такі, як були дані.',
+      undo: 'Скасувати',
+      undone: 'Скасовано, повернуто як було: {0}.',
+      notUndone: 'Файл {0} відтоді змінено, тож його залишено як є.',
       answer: 'Відповідь',
       send: 'Надіслати',
       minus: 'Знак мінус',
@@ -100,6 +116,8 @@
       pick: 'Выберите программу выше.',
       loading: 'Загрузка {0}…',
       missing: 'Программу {0} не удалось загрузить (в этой папке нет {0}.js).',
+      offline: 'Программу {0} не удалось загрузить: возможно, нет сети. Попробуйте снова, когда появится связь.',
+      retry: 'Повторить',
       failed: 'Программа {0} остановилась: {1}',
       again: 'Нажмите Enter, чтобы запустить {0} снова.',
       files: 'Файлы',
@@ -107,15 +125,15 @@
       noFiles: 'Файлов нет.',
       bytes: { one: '{0} байт', few: '{0} байта', many: '{0} байт', other: '{0} байта' },
       upload: 'Загрузить файл (заменяет файл с тем же именем)',
-      uploaded: '{0} загружен ({1} байт).',
-      tooLarge: '{0} занимает {1} байт: программы читают файлы не больше 1 МиБ (1048576 байт), поэтому он не загружен.',
+      uploaded: '{0} загружен ({1}).',
+      tooLarge: '{0} занимает {1}: программы читают файлы не больше 1 МиБ (1048576 байт), поэтому он не загружен.',
       uploadFailed: '{0} не удалось прочитать: {1}',
       edit: 'Изменить',
       remove: 'Удалить',
       editor: 'Редактор',
       save: 'Сохранить',
       cancel: 'Закрыть',
-      saved: '{0} сохранён ({1} байт).',
+      saved: '{0} сохранён ({1}).',
       notText: '{0} не простой текст, поэтому здесь он не редактируется; его можно скачать.',
       storageNone: 'Браузер не даёт этой странице хранилища (приватный режим?): файлы хранятся в памяти, пока вкладка открыта.',
       storageFull: 'Хранилище браузера заполнено: {0} хранится только в памяти, пока вкладка открыта.',
@@ -124,6 +142,12 @@
       graphHint: 'Любая другая клавиша, касание графика или «Закрыть» завершает ожидание; Tab и клавиши элементов управления графика — нет.',
       graphLabel: 'График Y = sin(x)/x',
       restore: 'Вернуть файлы-примеры',
+      removed: 'Файл {0} удалён.',
+      restored: 'Файлы-примеры возвращены: {0}.',
+      unchanged: 'Файлы-примеры уже такие, как были даны.',
+      undo: 'Отменить',
+      undone: 'Отменено, возвращено как было: {0}.',
+      notUndone: 'Файл {0} с тех пор изменён, поэтому оставлен как есть.',
       answer: 'Ответ',
       send: 'Отправить',
       minus: 'Знак минус',
@@ -145,15 +169,26 @@
     this.table = TEXTS[this.lang];
   }
 
-  Strings.prototype.t = function (key) {
-    var args = Array.prototype.slice.call(arguments, 1);
+  // The text of key in pieces: the template's own text as strings, each {n} as args[n] itself
+  // (a string, or a DOM node such as a file name in its <bdi>).
+  Strings.prototype.parts = function (key, args) {
     var text = this.table[key] || TEXTS.en[key] || key;
     // A text with plural forms takes the form of its first number (Intl.PluralRules).
     if (typeof text === 'object') {
       var form = new Intl.PluralRules(this.lang).select(Number(args[0]));
       text = text[form] || text.other;
     }
-    return text.replace(/\{(\d)\}/g, function (_, i) { return String(args[+i]); });
+    var out = [];
+    text.split(/(\{\d\})/).forEach(function (piece) {
+      var m = /^\{(\d)\}$/.exec(piece);
+      if (m) out.push(typeof args[+m[1]] === 'object' ? args[+m[1]] : String(args[+m[1]]));
+      else if (piece) out.push(piece);
+    });
+    return out;
+  };
+
+  Strings.prototype.t = function (key) {
+    return this.parts(key, Array.prototype.slice.call(arguments, 1)).join('');
   };
 
   var api = { Strings: Strings, TEXTS: TEXTS, pickLanguage: pickLanguage };

@@ -377,6 +377,10 @@ test('axe-core: no WCAG A or AA violation in any state, at a phone\'s size and a
         await page.click('#file-list li[data-name="input.txt"] button.edit');
       }],
       ['the storage warning', '', async () => {}, { noStorage: true }],
+      ['a delete\'s undo notice', '', async (page) => {
+        await page.click('#file-list li[data-name="zad4.dat"] button.remove');
+        await page.waitForSelector('#file-undo');
+      }],
     ];
     for (const [name, query, reach, options] of states) {
       await t.test(`${size[0]} x ${size[1]}: ${name}`, async () => {

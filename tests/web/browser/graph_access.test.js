@@ -79,7 +79,7 @@ test.before(async () => {
   if (skip) return;
   for (const [name, d] of Object.entries(DIALOGUES)) runs[name] = await runTabgraph(d);
   const root = h.tempDir('dosnum-graph-access-');
-  for (const f of ['graph_description.js', 'graph_sound.js', 'graph_access.js'])
+  for (const f of ['graph_description.js', 'graph_sound.js', 'graph_access.js', 'style.css'])
     fs.copyFileSync(path.join(h.WEB, 'site', f), path.join(root, f));
   fs.copyFileSync(path.join(__dirname, 'graph_access.html'), path.join(root, 'index.html'));
   server = await h.serve(root);

@@ -143,7 +143,7 @@ test('a read takes at most max bytes and leaves the rest of the line for the nex
   assert.deepEqual(parts, ['12', '34', '5\n']);
 });
 
-test('file sizes are declined by the language\'s plural rules', () => {
+test('byte counts, in the list and in messages, are declined by the language\'s plural rules', () => {
   const { Strings } = require(path.join(__dirname, '../../../web/site/strings.js'));
   const cases = [
     ['en', [[1, '1 byte'], [4, '4 bytes'], [21, '21 bytes']]],
@@ -152,6 +152,15 @@ test('file sizes are declined by the language\'s plural rules', () => {
   ];
   for (const [lang, sizes] of cases) {
     const strings = new Strings([lang]);
-    for (const [n, text] of sizes) assert.equal(strings.t('bytes', n), text, `${lang} ${n}`);
+    for (const [n, text] of sizes) {
+      assert.equal(strings.t('bytes', n), text, `${lang} ${n}`);
+      // The messages that give a count take the same declined phrase.
+      for (const key of ['uploaded', 'saved', 'tooLarge']) {
+        const said = strings.t(key, 'f.dat', strings.t('bytes', n));
+        assert.match(said, new RegExp(`[ (]${text}[):]`), `${lang} ${key} ${n}: ${said}`);
+      }
+    }
   }
+  assert.equal(new Strings(['uk']).t('uploaded', 'f.dat', new Strings(['uk']).t('bytes', 4)), 'f.dat завантажено (4 байти).');
+  assert.equal(new Strings(['ru']).t('saved', 'f.dat', new Strings(['ru']).t('bytes', 5)), 'f.dat сохранён (5 байт).');
 });

@@ -239,7 +239,7 @@ test('files: listed, downloaded as stored, written, uploaded, edited, kept over 
     await (await page.$('#upload')).uploadFile(big);
     await h.waitFor('the refusal', async () => {
       const text = await page.$eval('#file-message', (p) => p.textContent);
-      return { ok: text === TEXTS.en.tooLarge.replace('{0}', 'input.txt').replace('{1}', '1048577'), seen: text };
+      return { ok: text === TEXTS.en.tooLarge.replace('{0}', 'input.txt').replace('{1}', '1048577 bytes'), seen: text };
     });
     assert.deepEqual((await h.fileList(page))['input.txt'].bytes, example('input.txt'));
   });
@@ -277,6 +277,169 @@ test('files: listed, downloaded as stored, written, uploaded, edited, kept over 
     assert.match(await h.bufferText(page), /^files bin\.dat:3 crlf\.dat:6 input\.txt:4 zad4\.dat:12 zad4\.res:21$/m);
   });
   await context.close();
+});
+
+// At a phone's size (touch) and a desktop's.
+async function sized(query, [width, height, scale, touch], options) {
+  const opened = await open(query, options);
+  const cdp = await opened.page.createCDPSession();
+  await cdp.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: touch });
+  if (touch) await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  return opened;
+}
+
+// Left edges of a text node's characters, in the order of the text.
+function charLefts(page, selector, which) {
+  return page.$eval(selector, (el, k) => {
+    const nodes = Array.from(el.childNodes).filter((n) => n.nodeType === Node.TEXT_NODE && n.data.trim());
+    const node = nodes[k < 0 ? nodes.length + k : k];
+    const range = document.createRange();
+    const out = [];
+    for (let i = 0; i < node.data.length; i++) {
+      if (node.data[i] === ' ') continue;
+      range.setStart(node, i);
+      range.setEnd(node, i + 1);
+      out.push(range.getBoundingClientRect().left);
+    }
+    return out;
+  }, which);
+}
+
+test('a 250-character name wraps inside the page; a name with a right-to-left override reorders nothing around it', async (t) => {
+  const long = 'x'.repeat(246) + '.txt';
+  const rlo = 'abc\u202eevil.txt';
+  const dir = h.tempDir('dosnum-names-');
+  for (const size of [[390, 844, 3, true], [1280, 800, 1, false]]) {
+    await t.test(size.slice(0, 2).join(' x '), async () => {
+      const { page, context } = await sized('', size);
+      // Uploaded: in the list, and named in the message.
+      fs.writeFileSync(path.join(dir, long), '1 2\n');
+      await (await page.$('#upload')).uploadFile(path.join(dir, long));
+      await page.waitForSelector('#file-list li a bdi');
+      await h.waitFor('the long name listed', async () => {
+        const n = await page.$$eval('#file-list li', (lis) => lis.filter((li) => li.dataset.name.length === 250).length);
+        return { ok: n === 1, seen: String(n) };
+      });
+      const width = () => page.evaluate(() => ({ scroll: document.scrollingElement.scrollWidth, inner: innerWidth }));
+      let w = await width();
+      assert.ok(w.scroll <= w.inner, `list and message: ${w.scroll} > ${w.inner}`);
+      assert.equal(await page.$eval('#file-message bdi', (b) => b.textContent), long);
+      // The editor's title.
+      await page.click(`#file-list li[data-name="${long}"] button.edit`);
+      assert.equal(await page.$eval('#editor-name', (b) => b.tagName + ' ' + b.textContent), 'BDI ' + long);
+      w = await width();
+      assert.ok(w.scroll <= w.inner, `editor: ${w.scroll} > ${w.inner}`);
+      // The override stays inside the name: the message's own words run left to right after it.
+      fs.writeFileSync(path.join(dir, rlo), '12');
+      await (await page.$('#upload')).uploadFile(path.join(dir, rlo));
+      await h.waitFor('the message', async () => {
+        const text = await page.$eval('#file-message', (p) => p.textContent);
+        return { ok: text === `${rlo} uploaded (2 bytes).`, seen: text };
+      });
+      const name = await page.$eval('#file-message bdi', (b) => b.getBoundingClientRect().toJSON());
+      const after = await charLefts(page, '#file-message', -1);
+      assert.ok(after.every((x, i) => i === 0 || x > after[i - 1]), `after the name: ${after}`);
+      assert.ok(after[0] >= name.right - 1, `${after[0]} left of the name's end ${name.right}`);
+      await context.close();
+    });
+  }
+});
+
+test('a delete and a restore are undone from their notice, byte for byte', async (t) => {
+  const { page, context } = await open('');
+  const original = await h.fileList(page);
+  await t.test('delete, then Undo by the keyboard', async () => {
+    await page.click('#file-list li[data-name="zad4.dat"] button.remove');
+    await page.waitForSelector('#file-undo');
+    assert.equal(await page.$eval('#file-message', (p) => `${p.getAttribute('role')}: ${p.textContent}`),
+      `status: ${TEXTS.en.removed.replace('{0}', 'zad4.dat')} ${TEXTS.en.undo}`);
+    assert.equal(Object.keys(await h.fileList(page)).includes('zad4.dat'), false);
+    // The Undo button has the focus (the Delete pressed went with its file); Enter presses it.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'file-undo');
+    await page.keyboard.press('Enter');
+    await h.waitFor('zad4.dat back', async () => {
+      const files = await h.fileList(page);
+      return { ok: !!files['zad4.dat'], seen: Object.keys(files).join() };
+    });
+    assert.deepEqual(await h.fileList(page), original);
+    assert.equal(await page.$('#file-undo'), null);
+  });
+  await t.test('restore, then Undo gives back the edited file', async () => {
+    await page.evaluate(() => window.dosnumPage.store.put('input.txt', new TextEncoder().encode('7 8\n')));
+    const edited = await h.fileList(page);
+    await page.click('#restore');
+    await page.waitForSelector('#file-undo');
+    assert.equal(await page.$eval('#file-message', (p) => p.textContent),
+      `${TEXTS.en.restored.replace('{0}', 'input.txt')} ${TEXTS.en.undo}`);
+    assert.deepEqual(await h.fileList(page), original);
+    await page.click('#file-undo');
+    await h.waitFor('the edited file back', async () => {
+      const files = await h.fileList(page);
+      return { ok: files['input.txt'].bytes.length === 4, seen: JSON.stringify(files['input.txt']) };
+    });
+    assert.deepEqual(await h.fileList(page), edited);
+  });
+  await t.test('a file written again since its delete is not overwritten by Undo', async () => {
+    await page.click('#file-list li[data-name="zad4.dat"] button.remove');
+    await page.waitForSelector('#file-undo');
+    await page.evaluate(() => window.dosnumPage.store.put('zad4.dat', new Uint8Array([0x31, 0x0a])));
+    await page.click('#file-undo');
+    await h.waitFor('the refusal', async () => {
+      const text = await page.$eval('#file-message', (p) => p.textContent);
+      return { ok: text === TEXTS.en.notUndone.replace('{0}', 'zad4.dat'), seen: text };
+    });
+    assert.deepEqual((await h.fileList(page))['zad4.dat'].bytes, [0x31, 0x0a]);
+  });
+  await context.close();
+});
+
+test('a program that does not load: missing from the folder, or out of reach with the network down, with a retry', async (t) => {
+  const cases = [
+    ['over http, the network failing', (r) => r.abort('internetdisconnected'), 'offline'],
+    ['over http, not found', (r) => r.respond({ status: 404, body: '' }), 'missing'],
+  ];
+  for (const [name, fail, key] of cases) {
+    for (const lang of ['en', 'uk', 'ru']) {
+      await t.test(`${name} (${lang})`, async () => {
+        const context = await env.browser.createBrowserContext();
+        const page = await context.newPage();
+        page.on('pageerror', (err) => pageErrors.push(String(err)));
+        let failing = true;
+        await page.setRequestInterception(true);
+        page.on('request', (r) => (failing && /\/polyval\.js$/.test(r.url()) ? fail(r) : r.continue()));
+        await page.evaluateOnNewDocument((l) => Object.defineProperty(navigator, 'languages', { get: () => [l] }), lang);
+        await page.goto(server.url + 'index.html?program=polyval');
+        await h.waitFor('the message', async () => {
+          const text = await page.$eval('#run-status', (p) => p.textContent);
+          return { ok: text.startsWith(TEXTS[lang][key].replace(/\{0\}/g, 'polyval')), seen: text };
+        });
+        const retry = await page.$('#run-retry');
+        assert.equal(!!retry, key === 'offline');
+        if (retry) {
+          assert.equal(await page.$eval('#run-retry', (b) => b.textContent), TEXTS[lang].retry);
+          failing = false;
+          await page.click('#run-retry');
+          await h.waitPrompts(page, 1);
+        }
+        await context.close();
+      });
+    }
+  }
+  await t.test('from disk, the file missing', async () => {
+    const copy = path.join(h.tempDir('dosnum-missing-'), 'site');
+    fs.cpSync(site, copy, { recursive: true });
+    fs.rmSync(path.join(copy, 'polyval.js'));
+    const page = await env.browser.newPage();
+    await page.goto('file://' + copy + '/index.html?program=polyval');
+    await h.waitFor('the message', async () => {
+      const text = await page.$eval('#run-status', (p) => p.textContent);
+      return { ok: text === TEXTS.en.missing.replace(/\{0\}/g, 'polyval'), seen: text };
+    });
+    assert.equal(await page.$('#run-retry'), null);
+    await page.close();
+    // The copy's requests are its own folder's, not the site's that the last test looks at.
+    for (let i = env.requests.length - 1; i >= 0; i--) if (env.requests[i].startsWith('file://' + copy + '/')) env.requests.splice(i, 1);
+  });
 });
 
 test('files survive a browser restart', async () => {

@@ -213,6 +213,59 @@ test('tabgraph\'s window holds the picture of tabgraph.png at a whole scale; a k
   assert.equal(await page.$eval('#graph', (g) => g.hidden), true);
 });
 
+test('tabgraph\'s graph told in words and steps: the table\'s count, largest |y|, first and last samples; its controls\' keys keep the wait', { skip }, async (t) => {
+  await run('tabgraph', {});
+  for (const answer of ['-12', '12', '0.7']) {
+    await waitState();
+    await typeLine(answer);
+    await page.keyboard.press('Enter');
+  }
+  assert.equal(await waitState(), 'key');
+  // The table as the terminal shows it.
+  const table = (await h.bufferText(page)).split('\n').map((l) => /^x = (\S+)\s+y = (\S+)\s*$/.exec(l)).filter(Boolean)
+    .map((m) => ({ x: m[1], y: m[2] }));
+  assert.ok(table.length > 2, `${table.length} lines`);
+  const largest = table.map((l) => l.y.replace('-', '')).sort((p, q) => Number(q) - Number(p))[0];
+  await page.keyboard.press('k');
+  await page.waitForSelector('#graph:not([hidden])');
+  const description = await h.waitFor('the description', async () => {
+    const text = await page.$eval('#graph-description', (p) => p.textContent).catch(() => '');
+    return { ok: text.length > 0, value: text, seen: text };
+  });
+  assert.match(description, new RegExp(`\\b${table.length} samples\\b`));
+  assert.ok(description.includes(`largest |y|, ${largest}:`), `${largest} in ${description}`);
+  const canvas = await page.accessibility.snapshot({ root: await page.$('#graph-canvas'), interestingOnly: false });
+  assert.ok(canvas.name && canvas.name.length > 0, JSON.stringify(canvas));
+  const slider = '#graph-access [role="slider"]';
+  const valueText = () => page.$eval(slider, (e) => e.getAttribute('aria-valuetext'));
+  const waiting = () => page.evaluate(() => !!window.dosnumPage.graph.waiting);
+  await t.test('the slider\'s first and last samples are the table\'s first and last lines', async () => {
+    await page.focus(slider);
+    await page.keyboard.press('End');
+    assert.equal(await valueText(), `x = ${table[table.length - 1].x}, y = ${table[table.length - 1].y}`);
+    await page.keyboard.press('Home');
+    assert.equal(await valueText(), `x = ${table[0].x}, y = ${table[0].y}`);
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await valueText(), `x = ${table[1].x}, y = ${table[1].y}`);
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await waiting(), true);
+  });
+  await t.test('Tab, Enter and Space on the play button keep the wait; another key ends it', async () => {
+    await page.keyboard.press('Tab');
+    await page.focus('#graph-access .graph-access-play');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press(' ');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    assert.equal(await waiting(), true);
+    assert.equal(await page.$eval('#graph', (g) => g.hidden), false);
+    await page.keyboard.press('q');
+    await h.waitScreen(page, /\[exit status 0\]/, h.bufferText);
+    assert.equal(await page.$eval('#graph', (g) => g.hidden), true);
+  });
+});
+
 test('TABGRAPH_OUTPUT=sixel puts the graph into the image addon', { skip }, async () => {
   await run('tabgraph', {}, 'TABGRAPH_OUTPUT=sixel');
   for (const answer of ['-1', '1', '0.5']) {
