@@ -5,8 +5,8 @@
 # 80 x 24, ours (braille and ASCII, from tmux) and gnuplot's dumb terminal's, for
 # docs/graph-in-text.md; the Windows program's window under wine, where the Windows build and
 # wine are there; and the browser page in headless chromium (docs/web_screenshots.js: polyval
-# mid-dialogue with the files panel, tabgraph's graph window over the page), where the programs'
-# modules are there.
+# mid-dialogue with the files panel, tabgraph's graph window over the page, and both on a phone),
+# where the programs' modules are there.
 #   docs/screenshots.sh [--web-only] [BUILD [WINDOWS_BUILD]]
 # BUILD defaults to build, WINDOWS_BUILD to build-windows (./dev.sh windows); the browser's
 # modules are taken from WEB_MODULES, build-web/site-modules by default (packaging/build_web.sh).

@@ -1,7 +1,9 @@
 // The README's screenshots of the browser page, taken in Debian's chromium, headless, with the
 // site opened from disk: polyval mid-dialogue with the files panel below it (web-page.png, the
 // whole page), and tabgraph's graph in its window over the page (web-graph.png, the window's
-// view).
+// view); then on a phone (390 x 844 CSS px, touch, 3 device pixels a CSS pixel, saved at 1.5),
+// polyval mid-dialogue with its answer line (web-phone.png) and tabgraph's graph window
+// (web-phone-graph.png).
 //   node docs/web_screenshots.js SITE OUT_DIR
 'use strict';
 const fs = require('node:fs');
@@ -82,11 +84,49 @@ async function main() {
     await page.screenshot({ path: path.join(out, 'web-graph.png') });
     await page.keyboard.press('k');
     await waitState(page, 'ended');
+
+    const phone = await browser.newPage();
+    phone.on('pageerror', (err) => errors.push(String(err)));
+    await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await phone.goto('file://' + path.join(site, 'index.html') + '?program=polyval');
+    await answer(phone, ['3', '2', '1']);
+    await waitState(phone, 'line');
+    // The second point typed on the phone's keyboard, not yet sent.
+    await phone.keyboard.type('-0,5');
+    await settle(phone);
+    await shrink(phone, await phone.screenshot(), path.join(out, 'web-phone.png'));
+    await phone.evaluate(() => window.dosnumPage.start('tabgraph', true));
+    await answer(phone, ['-1', '1', '0.5']);
+    await waitState(phone, 'key');
+    await phone.tap('#key-button');
+    await waitState(phone, 'window');
+    await settle(phone);
+    await shrink(phone, await phone.screenshot(), path.join(out, 'web-phone-graph.png'));
+    await phone.tap('#graph-canvas');
+    await waitState(phone, 'ended');
     if (errors.length) throw new Error('the page reported errors: ' + errors.join('; '));
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
+}
+
+// A phone's screenshot (3 device pixels a CSS pixel) saved at half that, 1.5, resized by the
+// browser itself.
+async function shrink(page, png, file) {
+  const b64 = await page.evaluate(async (data) => {
+    const raw = atob(data);
+    const bytes = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+    const full = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const bmp = await createImageBitmap(full, { resizeWidth: full.width / 2, resizeHeight: full.height / 2, resizeQuality: 'high' });
+    const c = document.createElement('canvas');
+    c.width = bmp.width;
+    c.height = bmp.height;
+    c.getContext('2d').drawImage(bmp, 0, 0);
+    return c.toDataURL('image/png').split(',')[1];
+  }, Buffer.from(png).toString('base64'));
+  fs.writeFileSync(file, Buffer.from(b64, 'base64'));
 }
 
 async function ctrlC(page) {

@@ -102,7 +102,7 @@
       if ($('graph').hidden || !this.width || !this.height) return;
       var canvas = $('graph-canvas');
       var dpr = window.devicePixelRatio || 1;
-      var beside = window.matchMedia('(orientation: landscape) and (max-height: 560px)').matches;
+      var beside = window.matchMedia('(orientation: landscape) and (max-height: 560px), (min-width: 1000px) and (max-height: 1000px)').matches;
       var bar = $('graph-bar').getBoundingClientRect();
       var side = $('graph-side').getBoundingClientRect();
       // Upright, the picture keeps the whole width, and only the hint is kept in sight below it:

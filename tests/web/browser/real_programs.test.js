@@ -221,10 +221,11 @@ test('tabgraph\'s graph told in words and steps: the table\'s count, largest |y|
     await page.keyboard.press('Enter');
   }
   assert.equal(await waitState(), 'key');
-  // The table as the terminal shows it.
-  const table = (await h.bufferText(page)).split('\n').map((l) => /^x = (\S+)\s+y = (\S+)\s*$/.exec(l)).filter(Boolean)
+  // The table as the terminal shows it, once its last line is there (the key's question under it).
+  const shown = await h.waitScreen(page, /^x = .*\n\s*\n\S.*\S\s*$/m, h.bufferText);
+  const table = shown.split('\n').map((l) => /^x = (\S+)\s+y = (\S+)\s*$/.exec(l)).filter(Boolean)
     .map((m) => ({ x: m[1], y: m[2] }));
-  assert.ok(table.length > 2, `${table.length} lines`);
+  assert.ok(table.length > 2, `${table.length} lines in:\n${await h.bufferText(page)}`);
   const largest = table.map((l) => l.y.replace('-', '')).sort((p, q) => Number(q) - Number(p))[0];
   await page.keyboard.press('k');
   await page.waitForSelector('#graph:not([hidden])');
