@@ -176,6 +176,8 @@
 
   var session = null;
   var loaded = {};
+  // The files' store opened and seeded (init).
+  var filesReady = null;
 
   function loadScript(name) {
     if (loaded[name]) return loaded[name];
@@ -187,6 +189,18 @@
       document.head.appendChild(s);
     });
     return loaded[name];
+  }
+
+  // Over http(s) a program's script fetches its .wasm itself; a page opened from disk may not
+  // fetch files beside it, so there the bytes come first as a script of their own (.wasm.js).
+  function loadProgram(name) {
+    if (location.protocol !== 'file:') return loadScript(name);
+    return loadScript(name + '.wasm').catch(function () {}).then(function () { return loadScript(name); });
+  }
+
+  function wasmBinary(name) {
+    var given = window.DOSNUM_WASM && window.DOSNUM_WASM[name];
+    return given ? decodeBase64(given) : undefined;
   }
 
   function environment() {
@@ -228,7 +242,10 @@
         if (window.dosnumTranscript) window.dosnumTranscript.push([fd, Array.from(copy)]);
         output.push(copy);
       },
-      read: function (max) { return run.dead ? never : ldisc.read(max); },
+      read: function (max) {
+        if (!run.prompted) { run.prompted = true; document.dispatchEvent(new CustomEvent('dosnum:prompt')); }
+        return run.dead ? never : ldisc.read(max);
+      },
       waitInput: function (ms) { return run.dead ? never : ldisc.waitInput(ms); },
       setKeyMode: function (on) { ldisc.setKeyMode(on); },
       echoing: function () { return ldisc.echoing(); },
@@ -284,16 +301,16 @@
     fitTerminal();
     $('terminal-section').scrollIntoView({ block: 'nearest' });
     term.focus();
-    store.all().then(function (files) {
-      files.forEach(function (bytes, fileName) { run.files[fileName] = bytes; });
-      return loadScript(name);
-    }).then(function () {
+    // The program's script loads while the files are read.
+    Promise.all([filesReady.then(function () { return store.all(); }), loadProgram(name)]).then(function (got) {
+      got[0].forEach(function (bytes, fileName) { run.files[fileName] = bytes; });
       if (run.dead) return;
       setStatus('');
       var factory = window['dosnum_' + name];
       if (typeof factory !== 'function') throw new Error('missing');
       var result = factory({
         dosnumHost: makeHost(run, ldisc),
+        wasmBinary: wasmBinary(name),
         onAbort: function (what) { failed(run, new Error(String(what))); }
       });
       if (result && typeof result.then === 'function') {
@@ -528,12 +545,10 @@
     });
     store.onChange(refreshFiles);
     setStatus(t('pick'));
-    store.open().then(function () {
-      return store.seed(examples());
-    }).then(refreshFiles).then(function () {
-      var wanted = query().get('program');
-      if (PROGRAMS.indexOf(wanted) >= 0) start(wanted, true);
-    });
+    filesReady = store.open().then(function () { return store.seed(examples()); });
+    filesReady.then(refreshFiles);
+    var wanted = query().get('program');
+    if (PROGRAMS.indexOf(wanted) >= 0) start(wanted, true);
   }
 
   // For the tests and the curious: the page's parts.
