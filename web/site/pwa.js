@@ -254,16 +254,17 @@
   }
 
   function watch(registration) {
-    // A version found waiting at the start (one downloaded on an earlier visit).
-    if (registration.waiting && navigator.serviceWorker.controller) offerUpdate(registration);
-    registration.addEventListener('updatefound', function () {
-      var installing = registration.installing;
-      if (!installing) return;
-      installing.addEventListener('statechange', function () {
-        // The first version takes no page that is open; a later one waits for the notice.
-        if (installing.state === 'installed' && navigator.serviceWorker.controller) offerUpdate(registration);
+    // The first version takes no page that is open; a later one waits for the notice.
+    function track(worker) {
+      if (!worker) return;
+      worker.addEventListener('statechange', function () {
+        if (worker.state === 'installed' && navigator.serviceWorker.controller) offerUpdate(registration);
       });
-    });
+    }
+    // A version found waiting at the start (one downloaded on an earlier visit), or on its way.
+    if (registration.waiting && navigator.serviceWorker.controller) offerUpdate(registration);
+    track(registration.installing);
+    registration.addEventListener('updatefound', function () { track(registration.installing); });
   }
 
   function register() {
