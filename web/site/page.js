@@ -198,6 +198,15 @@
     return loadScript(name + '.wasm').catch(function () {}).then(function () { return loadScript(name); });
   }
 
+  // After the next paint (or 100 ms in a tab that paints nothing): what the page shows first is
+  // painted before a program's download starts.
+  function afterPaint() {
+    return new Promise(function (resolve) {
+      var timer = setTimeout(resolve, 100);
+      requestAnimationFrame(function () { setTimeout(function () { clearTimeout(timer); resolve(); }, 0); });
+    });
+  }
+
   function wasmBinary(name) {
     var given = window.DOSNUM_WASM && window.DOSNUM_WASM[name];
     return given ? decodeBase64(given) : undefined;
@@ -302,7 +311,8 @@
     $('terminal-section').scrollIntoView({ block: 'nearest' });
     term.focus();
     // The program's script loads while the files are read.
-    Promise.all([filesReady.then(function () { return store.all(); }), loadProgram(name)]).then(function (got) {
+    var program = afterPaint().then(function () { return loadProgram(name); });
+    Promise.all([filesReady.then(function () { return store.all(); }), program]).then(function (got) {
       got[0].forEach(function (bytes, fileName) { run.files[fileName] = bytes; });
       if (run.dead) return;
       setStatus('');

@@ -1,7 +1,7 @@
 // The page as an installed app: the service worker (sw.js) registered once the page has shown
 // what it was opened for, the notice of a new version, persistent storage asked for, and all
-// the files saved as one zip and restored from one (backup.js). Loaded deferred, so it runs
-// before the page's own start (DOMContentLoaded): its texts are in the page's table by then.
+// the files saved as one zip and restored from one (backup.js). Loaded after page.js; its texts
+// join the page's table, and its own elements of the page get theirs here.
 (function () {
   'use strict';
 
@@ -94,6 +94,9 @@
   });
   var strings = new window.DosnumStrings.Strings(navigator.languages || [navigator.language || 'en']);
   var t = strings.t.bind(strings);
+  document.querySelectorAll('[data-text]').forEach(function (el) {
+    if (TEXTS.en[el.dataset.text]) el.textContent = t(el.dataset.text);
+  });
 
   function $(id) { return document.getElementById(id); }
   function page() { return window.dosnumPage; }
