@@ -2,9 +2,10 @@
 // https is): Chromium finds no installability error; the second visit is served by the service
 // worker; after one visit every program reaches its first question with the server stopped and
 // the HTTP cache cleared; a new build is taken whole, after its notice and never during a run;
-// all files go out as one zip and come back in; and no Content-Security-Policy violation in a
-// whole run of each program. The programs are the real ones where MODULES_DIR (the first
-// argument or DOSNUM_WEB_MODULES) is given, else the stand-in behind each name.
+// over plain http elsewhere no worker, and a line that says why; all files go out as one zip
+// and come back in; and no Content-Security-Policy violation in a whole run of each program.
+// The programs are the real ones where MODULES_DIR (the first argument or DOSNUM_WEB_MODULES)
+// is given, else the stand-in behind each name.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -222,6 +223,22 @@ test('a new build is taken whole, after its notice, and never during a run', asy
   const expected = listB.map((e) => new URL(`${e.url}?__WB_REVISION__=${e.revision}`, server.url).href);
   assert.deepEqual(cached.sort(), expected.sort());
   assert.deepEqual(await page.evaluate(() => window.cspViolations), []);
+  await context.close();
+  await server.close();
+});
+
+test('over plain http from another machine: one line says that offline use needs https, and no worker', async () => {
+  const site = h.assemble(fake);
+  const server = await serve(site);
+  const { context, page } = await contextPage();
+  // 127.0.0.1 is a secure context: the page is told it is not, as on another host's http.
+  await page.evaluateOnNewDocument(() => Object.defineProperty(window, 'isSecureContext', { get: () => false }));
+  await page.goto(server.url + 'index.html?program=polyval');
+  await h.waitPrompts(page, 1);
+  await page.waitForSelector('#persist-note:not(:empty)');
+  assert.match(await page.$eval('#app-note:not([hidden])', (e) => e.textContent), /offline .* need https/);
+  assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length), 0);
+  assert.ok(!server.requests.includes('/sw.js'));
   await context.close();
   await server.close();
 });
