@@ -34,9 +34,10 @@ windows_packages=(cmake make hershey-fonts-data mingw-w64 libz-mingw-w64-dev dpk
                   wixl msitools librsvg2-bin imagemagick)
 wine_packages=(wine wine64)
 # The browser's programs: Debian's Emscripten (and dpkg-source for zlib's and libpng's source
-# packages), node with its npm for xterm.js and the tests' puppeteer-core, zip; Chromium for the
+# packages), node with its npm for xterm.js, Workbox, Lighthouse and the tests' puppeteer-core,
+# zip, and librsvg2-bin and ImageMagick for the icons (packaging/make_icons.sh); Chromium for the
 # page's tests.
-web_packages=(emscripten nodejs cmake make dpkg-dev zip)
+web_packages=(emscripten nodejs cmake make dpkg-dev zip librsvg2-bin imagemagick)
 web_test_packages=(chromium)
 # package adds these, and then the build dependencies that debian/control names.
 package_packages=(dpkg-dev debhelper lintian devscripts)

@@ -5,10 +5,13 @@
 # 10^5-line table and the key to its graph, each against a reference measured in the same run,
 # the contenders alternating, medians of the runs.
 #   bench/web.sh [MODULES_DIR]      (build-web/site-modules by default: packaging/build_web.sh)
+# Last, Lighthouse's scores of index.html and of a program's link, on its mobile and desktop
+# profiles, the site served with gzip and without (bench/lighthouse.mjs).
 # Environment: PROMPT_RUNS (runs of each first prompt, default 11), TABLE_RUNS (of the table and
 # its graph, default 7), GRAPH_RUNS (of the small dialogue's graph, default 11), CHROMIUM
 # (/usr/bin/chromium), WEB_BENCH_JSON=FILE to keep the figures and every run's times as JSON,
-# WEB_BENCH_TRACE=1 to follow its steps on standard error.
+# WEB_BENCH_TRACE=1 to follow its steps on standard error; LIGHTHOUSE_RUNS and the others that
+# bench/lighthouse.mjs names, LIGHTHOUSE=0 to leave Lighthouse out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 modules=$(cd "${1:-$root/build-web/site-modules}" && pwd)
@@ -51,6 +54,17 @@ printf '  %-22s %10s %10s   (%s of the goal)\n' "all, gzip -9 each" "$raw" "$gz"
   "$(awk -v a="$gz" -v b="$goal" 'BEGIN { printf "%.2f", a / b }')"
 printf '  %-22s %10s %10s   (%s of the goal)\n' "the zip" "" "$zipped" \
   "$(awk -v a="$zipped" -v b="$goal" 'BEGIN { printf "%.2f", a / b }')"
+# Both copies of the WebAssembly count above; over http(s) a visitor's browser takes only the
+# .wasm, from disk only the .wasm.js.
+http_gz=0
+for name in $(cd "$site" && find . -type f ! -name '*.wasm.js' -printf '%P\n'); do
+  http_gz=$((http_gz + $(gzip -9 -c "$site/$name" | wc -c)))
+done
+printf '  %-22s %10s %10s\n' "all but the *.wasm.js" "" "$http_gz"
 echo
 
 node "$root/bench/web_browser.js" "$site" "$work"
+if [ "${LIGHTHOUSE:-1}" != 0 ]; then
+  echo
+  node "$root/bench/lighthouse.mjs" "$site"
+fi

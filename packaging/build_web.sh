@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the four programs for the browser with Debian's Emscripten into BUILD_DIR, and copies
-# each as one script, <program>.js with its WebAssembly inside, into OUT_DIR (the page is built
+# each, the script <program>.js and its WebAssembly <program>.wasm, into OUT_DIR (the page is built
 # around them: web/assemble.sh where it is in the tree). libpng and zlib are built first from
 # Debian's source packages (packaging/web_libs.sh, into BUILD_DIR/libs; a second run reuses them);
 # their licences go into OUT_DIR/licenses.
@@ -24,7 +24,7 @@ emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DDOSNUM_WERROR=ON 
   >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j"$(nproc)"
 for program in "${programs[@]}"; do
-  cp "$build/$program/$program.js" "$out/"
+  cp "$build/$program/$program.js" "$build/$program/$program.wasm" "$out/"
 done
 # The licences of the libraries compiled in, each naming its version, for the site.
 rm -rf "$out/licenses"

@@ -1,9 +1,14 @@
 #!/bin/sh
 # Writes the browser site: assemble.sh MODULES_DIR OUT_DIR [ZIP]
-#   MODULES_DIR holds tabgraph.js, polyval.js, exprval.js and matcount.js (Emscripten builds);
-#   OUT_DIR gets index.html, the page's scripts and style, xterm.js and its image addon from
-#   node_modules (npm ci when missing or older than the lock file), the example files, the
-#   four programs and the licences of the libraries in them (MODULES_DIR/licenses). With ZIP, OUT_DIR is also zipped there, as one folder named after OUT_DIR.
+#   MODULES_DIR holds tabgraph.js, polyval.js, exprval.js and matcount.js (Emscripten builds),
+#   each with its .wasm beside it (a stand-in program of the tests may have none);
+#   OUT_DIR gets index.html, the page's scripts and style, the web app's manifest and icons
+#   (packaging/make_icons.sh), xterm.js and its image addon from node_modules (npm ci when
+#   missing or older than the lock file), the example files, the four programs, each .wasm again
+#   as a script for the page opened from disk, the licences of the libraries in the programs
+#   (MODULES_DIR/licenses), and last the service worker with the list of
+#   every file and its hash (web/precache.js). With ZIP, OUT_DIR is also zipped there, as one
+#   folder named after OUT_DIR.
 set -eu
 
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
@@ -51,7 +56,26 @@ if [ -d "$modules/licenses" ]; then
 fi
 for program in tabgraph polyval exprval matcount; do
   cp "$modules/$program.js" "$out/$program.js"
+  if [ -f "$modules/$program.wasm" ]; then
+    cp "$modules/$program.wasm" "$out/$program.wasm"
+    chmod 644 "$out/$program.wasm"
+    # From disk the page may not fetch the .wasm: the same bytes as a script.
+    {
+      printf '// %s.wasm for the page opened from disk.\n' "$program"
+      printf '(self.DOSNUM_WASM = self.DOSNUM_WASM || {}).%s = "%s";\n' "$program" "$(base64 -w0 "$modules/$program.wasm")"
+    } >"$out/$program.wasm.js"
+  fi
 done
+
+# The installed app's manifest and icons, the favicon among them, drawn from our own picture; the
+# style of the page's app parts (pwa.js) after the page's own.
+icons=$(mktemp -d)
+"$top/packaging/make_icons.sh" "$icons" >/dev/null
+"$top/packaging/make_icons.sh" --maskable "$icons" >/dev/null
+cp "$icons"/icon-32.png "$icons"/icon-192.png "$icons"/icon-512.png "$icons"/maskable-192.png "$icons"/maskable-512.png "$out"/
+rm -rf "$icons"
+cp "$web/site/manifest.webmanifest" "$out"/
+cat "$web/site/app.css" >>"$out/style.css"
 
 # The example files again as a script, for the first visit: a page opened from disk may not
 # read files beside it.
@@ -62,6 +86,9 @@ done
   printf '  "zad4.dat": "%s"\n' "$(base64 -w0 "$top/docs/examples/zad4.dat")"
   printf '};\n'
 } >"$out/examples.js"
+
+# Last, when every other file is in place: the service worker, its list of them all.
+node "$web/precache.js" "$out"
 
 if [ -n "$zip" ]; then
   case $zip in /*) ;; *) zip="$(pwd)/$zip" ;; esac

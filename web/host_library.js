@@ -1,9 +1,10 @@
 // The programs' way to the page: an Emscripten JS library (--js-library) through which
 // platform/platform_web.cpp and graphics/screen/canvas_output.cpp reach `host`, the object the page
 // (or a test harness) passes as Module.dosnumHost. Each program is one classic script
-// <program>.js with its WebAssembly inside, started with
+// <program>.js beside its WebAssembly <program>.wasm, started with
 //     dosnum_<program>({ dosnumHost: host })
-// which runs main at once. Everything the program does with the outside world goes through host,
+// which fetches the WebAssembly and runs main at once (given wasmBinary, the bytes, it fetches
+// nothing: the page opened from disk, which may not fetch files beside it). Everything the program does with the outside world goes through host,
 // never through Emscripten's print, printErr, prompt() or its own TTY:
 //   host.env                  {NAME: value}: set into the environment before main (TERM,
 //                             COLORTERM, LANG, and a program's own variables such as

@@ -177,8 +177,12 @@ export async function runProgram(script, args, run) {
     exception: process.listeners('uncaughtException'),
     rejection: process.listeners('unhandledRejection'),
   };
+  // The WebAssembly beside the script, given as bytes: this Emscripten's script would fetch()
+  // its path under a node that has fetch.
+  const wasm = path.resolve(script).replace(/\.js$/, '.wasm');
+  const wasmBinary = fs.existsSync(wasm) ? new Uint8Array(fs.readFileSync(wasm)) : undefined;
   try {
-    factory({ dosnumHost: run.host, arguments: args });
+    factory({ dosnumHost: run.host, arguments: args, wasmBinary });
     return await run.exited;
   } finally {
     // Emscripten's script adds process handlers of its own under node: one run's are not the

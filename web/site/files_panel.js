@@ -12,12 +12,13 @@
   var EDITABLE = /\.(txt|dat)$/i;
   var fileUrls = [];
 
-  function decodeBase64(text) {
+  // Base64 as bytes: the example files here, a program's WebAssembly from disk (programs.js).
+  var decodeBase64 = D.decodeBase64 = function (text) {
     var raw = atob(text);
     var bytes = new Uint8Array(raw.length);
     for (var i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
     return bytes;
-  }
+  };
 
   // The example files the folder starts with (examples.js).
   function examples() {

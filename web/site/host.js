@@ -36,6 +36,8 @@
         D.output.push(copy);
       },
       read: function (max) {
+        // The first read of a run is its first prompt: the service worker is registered after it.
+        if (!run.prompted) { run.prompted = true; document.dispatchEvent(new CustomEvent('dosnum:prompt')); }
         if (run.dead) return never;
         return ldisc.read(max).then(function (bytes) {
           if (!run.dead) D.phone.delivered(bytes);

@@ -32,12 +32,12 @@
     D.programs.init();
     D.filesPanel.init();
     D.editor.init();
-    D.store.open().then(function () {
-      return D.store.seed(D.filesPanel.examples());
-    }).then(D.filesPanel.refresh).then(function () {
-      var wanted = D.programs.wanted();
-      if (wanted) D.programs.start(wanted, true);
-    });
+    // The folder opened and seeded, and the program of ?program=NAME started at once: it reads
+    // the files when they are ready, while its script loads.
+    D.filesReady = D.store.open().then(function () { return D.store.seed(D.filesPanel.examples()); });
+    D.filesReady.then(D.filesPanel.refresh);
+    var wanted = D.programs.wanted();
+    if (wanted) D.programs.start(wanted, true);
   }
 
   // For the tests and the curious: the page's parts.

@@ -29,6 +29,27 @@
     return loaded[name];
   }
 
+  // Over http(s) a program's script fetches its .wasm itself; a page opened from disk may not
+  // fetch files beside it, so there the bytes come first as a script of their own (.wasm.js).
+  function loadProgram(name) {
+    if (location.protocol !== 'file:') return loadScript(name);
+    return loadScript(name + '.wasm').catch(function () {}).then(function () { return loadScript(name); });
+  }
+
+  // After the next paint (or 100 ms in a tab that paints nothing): what the page shows first is
+  // painted before a program's download starts.
+  function afterPaint() {
+    return new Promise(function (resolve) {
+      var timer = setTimeout(resolve, 100);
+      requestAnimationFrame(function () { setTimeout(function () { clearTimeout(timer); resolve(); }, 0); });
+    });
+  }
+
+  function wasmBinary(name) {
+    var given = window.DOSNUM_WASM && window.DOSNUM_WASM[name];
+    return given ? D.decodeBase64(given) : undefined;
+  }
+
   function whyNotLoaded(url) {
     if (!/^https?:$/.test(location.protocol)) return Promise.resolve('missing');
     if (navigator.onLine === false) return Promise.resolve('offline');
@@ -103,16 +124,17 @@
     D.terminalSize.fit();
     $('terminal-section').scrollIntoView({ block: 'start' });
     D.phone.focusInput(true);
-    D.store.all().then(function (files) {
-      files.forEach(function (bytes, fileName) { run.files[fileName] = bytes; });
-      return loadScript(name);
-    }).then(function () {
+    // The program's script loads while the files are read.
+    var program = afterPaint().then(function () { return loadProgram(name); });
+    Promise.all([D.filesReady.then(function () { return D.store.all(); }), program]).then(function (got) {
+      got[0].forEach(function (bytes, fileName) { run.files[fileName] = bytes; });
       if (run.dead) return;
       setStatus('');
       var factory = window['dosnum_' + name];
       if (typeof factory !== 'function') throw new Error('missing');
       var result = factory({
         dosnumHost: D.makeHost(run, ldisc, finish),
+        wasmBinary: wasmBinary(name),
         onAbort: function (what) { failed(run, new Error(String(what))); }
       });
       if (result && typeof result.then === 'function') {

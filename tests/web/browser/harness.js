@@ -40,11 +40,15 @@ function cleanup() {
   for (const dir of made.splice(0)) fs.rmSync(dir, { recursive: true, force: true });
 }
 
-// A folder of four copies of the fake program, named as the real modules are.
+// A folder of four copies of the fake program, named as the real modules are, each with a
+// .wasm beside it as theirs (an empty module, which the fake program leaves alone).
 function fakeModules() {
   const dir = tempDir('dosnum-fake-modules-');
   const source = fs.readFileSync(path.join(__dirname, 'fake_program.js'));
-  for (const p of PROGRAMS) fs.writeFileSync(path.join(dir, p + '.js'), source);
+  for (const p of PROGRAMS) {
+    fs.writeFileSync(path.join(dir, p + '.js'), source);
+    fs.writeFileSync(path.join(dir, p + '.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
+  }
   return dir;
 }
 
