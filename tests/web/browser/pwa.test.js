@@ -376,7 +376,8 @@ async function wholeRun(page, answers) {
       await page.keyboard.type(left.shift());
       await page.keyboard.press('Enter');
     } else {
-      await page.keyboard.press('Space');
+      // In the graph's window Space would press its focused Close; another key is the key.
+      await page.keyboard.press(s === 'window' ? 'q' : 'Space');
     }
     await h.waitFor('the answer taken', async () => {
       const taken = await page.evaluate(() => {
