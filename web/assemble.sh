@@ -87,6 +87,9 @@ cat "$web/site/app.css" >>"$out/style.css"
   printf '};\n'
 } >"$out/examples.js"
 
+# The page's texts in its markup, in every language (web/page_texts.js).
+node "$web/page_texts.js" "$out/index.html"
+
 # Last, when every other file is in place: the service worker, its list of them all.
 node "$web/precache.js" "$out"
 

@@ -185,29 +185,33 @@
     D.answer.refresh();
   }
 
-  // The cards of the programs, each a link to ?program=NAME that starts it in place.
+  // The cards of the programs, each a link to ?program=NAME that starts it in place: those of
+  // the page's markup (there so that they paint before any script), made where missing.
   function list() {
     var ul = $('program-list');
     PROGRAMS.forEach(function (name) {
-      var li = document.createElement('li');
-      var a = document.createElement('a');
-      a.id = 'program-' + name;
-      a.href = '?program=' + name;
-      a.className = 'program';
-      var title = document.createElement('span');
-      title.className = 'program-name';
-      title.textContent = name;
-      var desc = document.createElement('span');
-      desc.className = 'program-description';
-      desc.textContent = D.t(name);
-      a.appendChild(title);
-      a.appendChild(desc);
+      var a = $('program-' + name);
+      if (!a) {
+        var li = document.createElement('li');
+        a = document.createElement('a');
+        a.id = 'program-' + name;
+        a.href = '?program=' + name;
+        a.className = 'program';
+        var title = document.createElement('span');
+        title.className = 'program-name';
+        title.textContent = name;
+        var desc = document.createElement('span');
+        desc.className = 'program-description';
+        desc.textContent = D.t(name);
+        a.appendChild(title);
+        a.appendChild(desc);
+        li.appendChild(a);
+        ul.appendChild(li);
+      }
       a.addEventListener('click', function (ev) {
         ev.preventDefault();
         start(name, true);
       });
-      li.appendChild(a);
-      ul.appendChild(li);
     });
   }
 

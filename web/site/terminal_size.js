@@ -1,7 +1,8 @@
 // The terminal's size: at most 80 x 25, in a font of at least 13 CSS px. Where 80 columns or
 // 25 rows do not fit in that font (a phone), there are fewer, as in a smaller terminal window;
-// the rows leave room for the answer line in the visual viewport (above a soft keyboard). The
-// program learns of a change as a terminal's program does (host.resized).
+// the rows fill the box that style.css reserves, which leaves room for the answer line in the
+// visual viewport (above a soft keyboard). The program learns of a change as a terminal's
+// program does (host.resized).
 (function () {
   'use strict';
   var D = window.Dosnum = window.Dosnum || {};
@@ -14,25 +15,23 @@
   var MIN_FONT = 13;
   var MAX_FONT = 40;
   var PROBE = 20;
+  // The status line above the box and the answer line below it, as style.css leaves for them.
+  var RESERVED = 104;
   var changes = 0;
 
-  function viewportHeight() {
-    return window.visualViewport ? window.visualViewport.height : window.innerHeight;
-  }
-
-  // The space the page gives the terminal's cells, in CSS px.
+  // The space the page gives the terminal's cells, in CSS px: the box's, which style.css sizes
+  // to the screen before any script. A soft keyboard (a visual viewport lower than the window)
+  // leaves less: the box then takes what is above it, less the status and answer lines.
   function room() {
     var box = $('terminal-box');
+    var vv = window.visualViewport;
+    var limit = '';
+    if (vv && vv.height < window.innerHeight - 1) limit = Math.max(vv.height - RESERVED, 120) + 'px';
+    box.style.minHeight = box.style.maxHeight = limit;
     var style = getComputedStyle(box);
     var padX = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
     var padY = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
-    var form = $('answer-form').hidden ? $('key-wait') : $('answer-form');
-    var below = (form.getBoundingClientRect().height || 50) + 10;
-    var above = ($('run-status').getBoundingClientRect().height || 24) + 14;
-    return {
-      width: box.clientWidth - padX - 2,
-      height: Math.max(viewportHeight() - below - above - padY - 10, 120)
-    };
+    return { width: box.clientWidth - padX - 2, height: box.clientHeight - padY };
   }
 
   function fit() {
