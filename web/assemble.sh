@@ -28,12 +28,7 @@ for program in tabgraph polyval exprval matcount; do
   fi
 done
 
-# npm ci where node_modules is missing or older than the lock file (npm records what it
-# installed in node_modules/.package-lock.json).
-stamp="$web/node_modules/.package-lock.json"
-if [ ! -f "$stamp" ] || [ "$web/package-lock.json" -nt "$stamp" ] || [ "$web/package.json" -nt "$stamp" ]; then
-  (cd "$web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-fi
+sh "$web/npm_ready.sh"
 
 # Never empty a folder that is not a site written here before.
 if [ -d "$out" ] && [ -n "$(ls -A "$out")" ] && [ ! -f "$out/index.html" ]; then
