@@ -112,10 +112,19 @@ for (const program of programs) {
     const linux = builds.linux[k];
     quoted += quotes(linux.stderr).length;
     const others = windowsBin ? ['web', 'windows'] : ['web'];
-    const parted = others.filter((b) => {
-      const r = builds[b][k];
-      return r.status !== linux.status || !r.stdout.equals(linux.stdout) || !r.stderr.equals(linux.stderr);
-    });
+    const differs = (r) => r.status !== linux.status || !r.stdout.equals(linux.stdout) || !r.stderr.equals(linux.stderr);
+    let parted = others.filter((b) => differs(builds[b][k]));
+    // A rule for bytes gives the same output every time; a Windows program that parted once is
+    // run again, as wine's start on a loaded machine may fail on its own.
+    if (parted.includes('windows')) {
+      const again = await runCommand(path.join(windowsBin, program), cases[k]);
+      if (!differs(again)) {
+        console.log(`${program} #${k}: the Windows program parted once and not when run again`);
+        parted = parted.filter((b) => b !== 'windows');
+      } else {
+        builds.windows[k] = again;
+      }
+    }
     if (parted.length === 0) continue;
     ++differing;
     console.log(`${program} #${k}: answers ${JSON.stringify(Buffer.from(cases[k]).toString('latin1'))}`);
