@@ -43,10 +43,11 @@ int value_y(std::int16_t w, ext y, float max) {
 // What the graph is drawn from, for the page to tell those who cannot see it (graphics::
 // set_picture_data; web/host_library.js names the fields): the samples with their texts as the
 // table prints them, and the curve as drawn, column by column. A table of more than max_samples
-// lines is thinned to every stride-th.
+// lines is thinned to every stride-th: a description or a slider of more says no more, and the
+// texts of 10^5 samples had tripled the time from the key to the graph.
 class GraphData {
  public:
-  static constexpr int max_samples = 100000;
+  static constexpr int max_samples = 2000;
 
   GraphData(float a, float b, float h, float max, int count, int max_x, int max_y)
       : stride_((count + max_samples - 1) / max_samples) {

@@ -54,7 +54,7 @@
 //                             the table prints it ("%.3f")
 //       count                 the table's lines
 //       stride                samples holds every stride-th of them (1: all; a long table is
-//                             thinned to at most 100000)
+//                             thinned to at most 2000)
 //       samples               [{x, y, xText, yText}]: the table's lines, x and y as numbers and
 //                             as printed there, digit for digit
 //       width, height         the picture, in pixels (640, 480); its x axis is on row

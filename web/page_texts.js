@@ -13,7 +13,6 @@ const escape = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/
 const html = fs.readFileSync(file, 'utf8').replace(
   /(<([a-z0-9]+)\b[^>]*\bdata-text="([^"]+)"[^>]*>)([^<]*)(<\/\2>)/g,
   (all, open, tag, key, text, close) => {
-    // pwa.js's few texts (its buttons, below the terminal) are its own, set when it runs.
     if (typeof TEXTS.en[key] !== 'string') return all;
     const spans = Object.keys(TEXTS).map((lang) =>
       `<span lang="${lang}">${escape(TEXTS[lang][key] || TEXTS.en[key])}</span>`).join('');

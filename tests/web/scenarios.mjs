@@ -211,10 +211,10 @@ scenarios.push(
     return [r.status !== 0 && `status ${r.status}`, ...graphDataProblems(r, { window: false })];
   }],
   ['graphData of a long table: every stride-th line, the count whole', async () => {
-    const r = await run('tabgraph', '-1\n1\n0.00001\nk', { pageCalls: true, window: true });
+    const r = await run('tabgraph', '-1\n1\n0.0003\nk', { pageCalls: true, window: true });
     const d = (r.events.find((e) => e.graphData) || {}).graphData;
     return [r.status !== 0 && `status ${r.status}`, ...graphDataProblems(r, { window: true }),
-            d && (d.stride < 2 || d.stride !== Math.ceil(d.count / 100000)) && `stride ${d.stride} for ${d.count} lines`];
+            d && (d.stride < 2 || d.stride !== Math.ceil(d.count / 2000)) && `stride ${d.stride} for ${d.count} lines`];
   }],
 );
 

@@ -14,98 +14,9 @@
   app();
 
   function app() {
-    var TEXTS = {
-      en: {
-        backupSave: 'Download all files (zip)',
-        backupLoad: 'Restore files from a zip',
-        backupSaved: '{0} files saved in {1}.',
-        backupNone: 'There are no files to save.',
-        backupConfirm: 'Restore {0} files from {1}?\n\nReplaced: {2}\nNew: {3}\n\nThe other files are kept.',
-        backupRestored: '{0} files restored from {1}.',
-        backupRefused: 'Not restored: {0}.',
-        backupNothing: '{0} holds no file that can be restored.',
-        backupCancelled: 'Nothing was restored.',
-        backupNotZip: '{0} is not a zip file that can be read.',
-        backupTooLarge: '{0} is too large to be read here.',
-        whyFolder: 'in a folder',
-        whySize: 'over 1 MiB',
-        whyName: 'an unusable name',
-        whyMethod: 'compressed in a way this browser cannot read',
-        whyDamaged: 'damaged',
-        none: 'none',
-        persistYes: 'The browser keeps these files until you delete them.',
-        persistNo: 'The browser may delete these files when it runs short of space, or after some days without a visit (Safari: seven): keep a copy with “Download all files”.',
-        httpOnly: 'Using this page offline and installing it as an app need https; served over plain http it needs the network on every visit.',
-        updateReady: 'A new version of this page is ready.',
-        updateReload: 'Reload',
-        updateLater: 'Not now',
-        updateAfterRun: 'The new version loads when {0} ends.',
-        updateTaken: 'A new version of this page was loaded in another tab: reload to use it.'
-      },
-      uk: {
-        backupSave: 'Завантажити всі файли (zip)',
-        backupLoad: 'Відновити файли з zip',
-        backupSaved: 'Файлів збережено в {1}: {0}.',
-        backupNone: 'Немає файлів, які можна зберегти.',
-        backupConfirm: 'Відновити файли з {1} ({0})?\n\nБуде замінено: {2}\nНові: {3}\n\nІнші файли залишаться.',
-        backupRestored: 'Файлів відновлено з {1}: {0}.',
-        backupRefused: 'Не відновлено: {0}.',
-        backupNothing: 'У {0} немає файлів, які можна відновити.',
-        backupCancelled: 'Нічого не відновлено.',
-        backupNotZip: '{0} не є zip-файлом, який можна прочитати.',
-        backupTooLarge: '{0} завеликий, щоб прочитати його тут.',
-        whyFolder: 'у теці',
-        whySize: 'більший за 1 МіБ',
-        whyName: 'непридатна назва',
-        whyMethod: 'стиснений у спосіб, якого цей браузер не читає',
-        whyDamaged: 'пошкоджений',
-        none: 'немає',
-        persistYes: 'Браузер зберігатиме ці файли, доки ви їх не видалите.',
-        persistNo: 'Браузер може видалити ці файли, коли бракує місця, або після кількох днів без відвідин (Safari: семи): збережіть копію кнопкою «Завантажити всі файли».',
-        httpOnly: 'Працювати з цією сторінкою без мережі й установити її як застосунок можна лише через https; через звичайний http їй потрібна мережа при кожному відвідуванні.',
-        updateReady: 'Нова версія цієї сторінки готова.',
-        updateReload: 'Перезавантажити',
-        updateLater: 'Не зараз',
-        updateAfterRun: 'Нова версія завантажиться, коли {0} завершиться.',
-        updateTaken: 'Нову версію цієї сторінки завантажено в іншій вкладці: перезавантажте, щоб нею користуватися.'
-      },
-      ru: {
-        backupSave: 'Скачать все файлы (zip)',
-        backupLoad: 'Восстановить файлы из zip',
-        backupSaved: 'Файлов сохранено в {1}: {0}.',
-        backupNone: 'Нет файлов, которые можно сохранить.',
-        backupConfirm: 'Восстановить файлы из {1} ({0})?\n\nБудут заменены: {2}\nНовые: {3}\n\nОстальные файлы останутся.',
-        backupRestored: 'Файлов восстановлено из {1}: {0}.',
-        backupRefused: 'Не восстановлены: {0}.',
-        backupNothing: 'В {0} нет файлов, которые можно восстановить.',
-        backupCancelled: 'Ничего не восстановлено.',
-        backupNotZip: '{0} не zip-файл, который можно прочитать.',
-        backupTooLarge: '{0} слишком велик, чтобы прочитать его здесь.',
-        whyFolder: 'в папке',
-        whySize: 'больше 1 МиБ',
-        whyName: 'непригодное имя',
-        whyMethod: 'сжат способом, который этот браузер не читает',
-        whyDamaged: 'повреждён',
-        none: 'нет',
-        persistYes: 'Браузер будет хранить эти файлы, пока вы их не удалите.',
-        persistNo: 'Браузер может удалить эти файлы, когда не хватает места, или после нескольких дней без посещений (Safari: семи): сохраните копию кнопкой «Скачать все файлы».',
-        httpOnly: 'Работать с этой страницей без сети и установить её как приложение можно только через https; через обычный http ей нужна сеть при каждом посещении.',
-        updateReady: 'Новая версия этой страницы готова.',
-        updateReload: 'Перезагрузить',
-        updateLater: 'Не сейчас',
-        updateAfterRun: 'Новая версия загрузится, когда {0} завершится.',
-        updateTaken: 'Новая версия этой страницы загружена в другой вкладке: перезагрузите, чтобы ею пользоваться.'
-      }
-    };
-    Object.keys(TEXTS).forEach(function (lang) {
-      var table = window.DosnumStrings.TEXTS[lang];
-      Object.keys(TEXTS[lang]).forEach(function (key) { table[key] = TEXTS[lang][key]; });
-    });
+    // Its texts are strings.js's, and its elements' texts are set with the page's.
     var strings = new window.DosnumStrings.Strings(navigator.languages || [navigator.language || 'en']);
     var t = strings.t.bind(strings);
-    document.querySelectorAll('[data-text]').forEach(function (el) {
-      if (TEXTS.en[el.dataset.text]) el.textContent = t(el.dataset.text);
-    });
 
     function $(id) { return document.getElementById(id); }
     function page() { return window.dosnumPage; }
