@@ -13,9 +13,7 @@
 // servers above to measure: all by default), CHROMIUM (/usr/bin/chromium),
 // WEB_BENCH_JSON=FILE to write the figures and every run's as JSON (FILE.lighthouse.json).
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 
@@ -46,40 +44,10 @@ const BEFORE = {
 
 // ---- the server ---------------------------------------------------------------------------
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
-  '.webmanifest': 'application/manifest+json', '.wasm': 'application/wasm', '.png': 'image/png',
-  '.txt': 'text/plain; charset=utf-8',
-};
-const COMPRESSED = new Set(['.html', '.js', '.css', '.webmanifest']);
-
-function serve(root, gzip) {
-  const cache = new Map();
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    let file = path.join(root, decodeURIComponent(url.pathname));
-    if (!file.startsWith(root + path.sep) && file !== root) return res.writeHead(403).end();
-    if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
-    fs.readFile(file, (err, data) => {
-      if (err) return res.writeHead(404).end();
-      const ext = path.extname(file);
-      const headers = { 'Content-Type': TYPES[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
-      if (gzip && COMPRESSED.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-        if (!cache.has(file)) cache.set(file, zlib.gzipSync(data, { level: 6 }));
-        data = cache.get(file);
-        headers['Content-Encoding'] = 'gzip';
-        headers.Vary = 'Accept-Encoding';
-      }
-      headers['Content-Length'] = data.length;
-      res.writeHead(200, headers);
-      res.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => { server.closeAllConnections(); return new Promise((done) => server.close(done)); },
-  })));
-}
+// The page tests' static server: with gzip as a static host compresses by default, or without;
+// every answer revalidated, so that each run is a first visit.
+const harness = require(path.join(TOP, 'tests', 'web', 'browser', 'harness.js'));
+const serve = (root, gzip) => harness.serve(root, { gzip, noCache: true });
 
 // ---- figures ------------------------------------------------------------------------------
 

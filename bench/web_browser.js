@@ -15,7 +15,6 @@
 //      picture is put on the window's canvas, against the same picture shown from JavaScript.
 'use strict';
 const fs = require('node:fs');
-const http = require('node:http');
 const path = require('node:path');
 
 const [site, work] = process.argv.slice(2);
@@ -40,25 +39,8 @@ const puppeteer = require(path.join(TOP, 'web', 'node_modules', 'puppeteer-core'
 
 // ---- the server -------------------------------------------------------------------------
 
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8' };
-
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    let file = path.join(root, decodeURIComponent(url.pathname));
-    if (!file.startsWith(root + path.sep) && file !== root) return res.writeHead(403).end();
-    if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
-    fs.readFile(file, (err, data) => {
-      if (err) return res.writeHead(404).end();
-      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-      res.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((done) => server.close(done)),
-  })));
-}
+// The page tests' static server (tests/web/browser/harness.js).
+const { serve } = require(path.join(TOP, 'tests', 'web', 'browser', 'harness.js'));
 
 // ---- figures ----------------------------------------------------------------------------
 

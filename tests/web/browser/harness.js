@@ -7,6 +7,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const zlib = require('node:zlib');
 
 const TOP = path.resolve(__dirname, '../../..');
 const WEB = path.join(TOP, 'web');
@@ -64,11 +65,20 @@ const TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.txt': 'text/plain; charset=utf-8',
 };
+// What a static host compresses by default (Apache, IIS): text, not the WebAssembly or images.
+const COMPRESSED = new Set(['.html', '.js', '.css', '.webmanifest']);
 
-// Serves root on 127.0.0.1 at a free port; every request's path is kept in requests.
-function serve(root) {
+// Serves root on 127.0.0.1 at a free port; every request's path is kept in requests. Options:
+// gzip, text compressed for a client that takes it, as such a host does; noCache, every answer
+// revalidated (Cache-Control: no-cache), as the benchmarks want for first visits.
+function serve(root, options = {}) {
   const requests = [];
+  const compressed = new Map();
   const server = http.createServer((req, res) => {
     requests.push(req.url);
     const url = new URL(req.url, 'http://127.0.0.1');
@@ -83,7 +93,17 @@ function serve(root) {
         res.writeHead(404).end();
         return;
       }
-      res.writeHead(200, { 'Content-Type': TYPES[path.extname(target)] || 'application/octet-stream' });
+      const ext = path.extname(target);
+      const headers = { 'Content-Type': TYPES[ext] || 'application/octet-stream' };
+      if (options.noCache) headers['Cache-Control'] = 'no-cache';
+      if (options.gzip && COMPRESSED.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+        if (!compressed.has(target)) compressed.set(target, zlib.gzipSync(data, { level: 6 }));
+        data = compressed.get(target);
+        headers['Content-Encoding'] = 'gzip';
+        headers.Vary = 'Accept-Encoding';
+      }
+      headers['Content-Length'] = data.length;
+      res.writeHead(200, headers);
       res.end(data);
     });
   });
@@ -92,7 +112,10 @@ function serve(root) {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
         requests,
-        close: () => new Promise((done) => server.close(done)),
+        close: () => {
+          server.closeAllConnections();
+          return new Promise((done) => server.close(done));
+        },
       });
     });
   });
