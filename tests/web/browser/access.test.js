@@ -15,23 +15,11 @@ const AXE = fs.readFileSync(path.join(h.WEB, 'node_modules', 'axe-core', 'axe.mi
 const WCAG = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22a', 'wcag22aa'];
 const hex = (s) => Buffer.from(s).toString('hex');
 
-let server;
-let env;
-
-test.before(async () => {
-  server = await h.serve(h.assemble(h.fakeModules()));
-  env = await h.launch();
-});
-
-test.after(async () => {
-  if (env) await env.browser.close();
-  if (server) await server.close();
-  h.cleanup();
-});
+const shared = h.fakeSiteForTests(test);
 
 // A page in a context of its own at this size; touch for a phone.
 async function open(query, [width, height, scale, touch], options = {}) {
-  const context = await env.browser.createBrowserContext();
+  const context = await shared.env.browser.createBrowserContext();
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
@@ -41,7 +29,7 @@ async function open(query, [width, height, scale, touch], options = {}) {
   if (options.noStorage) {
     await page.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { get: () => undefined }));
   }
-  await page.goto(server.url + 'index.html' + query);
+  await page.goto(shared.server.url + 'index.html' + query);
   await page.waitForSelector('#file-list li');
   if (/program=/.test(query)) await h.waitPrompts(page, 1);
   return { page, context, cdp, errors };
@@ -275,7 +263,7 @@ test('a keyboard alone: Tab leaves the answer line and reaches every control, ea
 
 test('line editing and paste: the program reads the edited line, and no editing key\'s sequence', async (t) => {
   const { page, context } = await open('?program=polyval', [1280, 800, 1, false]);
-  await context.overridePermissions(server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await context.overridePermissions(shared.server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   const keys = (list) => list.reduce((p, k) => p.then(() => page.keyboard.press(k)), Promise.resolve());
   const withKey = async (mod, key) => {
     await page.keyboard.down(mod);

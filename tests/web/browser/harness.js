@@ -274,8 +274,24 @@ function realModulesDir() {
   return PROGRAMS.every((p) => fs.existsSync(path.join(dir, p + '.js'))) ? dir : null;
 }
 
+// The stand-in program's site, served, and chromium, for a test file's tests: made before the
+// first test and closed after the last. The returned object gets server and env then.
+function fakeSiteForTests(test) {
+  const shared = { server: null, env: null };
+  test.before(async () => {
+    shared.server = await serve(assemble(fakeModules()));
+    shared.env = await launch();
+  });
+  test.after(async () => {
+    if (shared.env) await shared.env.browser.close();
+    if (shared.server) await shared.server.close();
+    cleanup();
+  });
+  return shared;
+}
+
 module.exports = {
   programState, TOP, WEB, PROGRAMS, tempDir, cleanup, fakeModules, assemble, serve, launch, newPage, screenText,
   bufferText, waitScreen, waitCount, waitPrompts, waitKeyMode, waitFor, focusTerminal, ctrl, command, fileList,
-  outsideSite, realModulesDir,
+  outsideSite, realModulesDir, fakeSiteForTests,
 };

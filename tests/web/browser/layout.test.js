@@ -15,22 +15,10 @@ const SIZES = [
   { name: 'desktop', width: 1350, height: 940, deviceScaleFactor: 1, mobile: false },
 ];
 
-let server;
-let env;
-
-test.before(async () => {
-  server = await h.serve(h.assemble(h.fakeModules()));
-  env = await h.launch();
-});
-
-test.after(async () => {
-  if (env) await env.browser.close();
-  if (server) await server.close();
-  h.cleanup();
-});
+const shared = h.fakeSiteForTests(test);
 
 async function shifts(query, size, lang) {
-  const context = await env.browser.createBrowserContext();
+  const context = await shared.env.browser.createBrowserContext();
   const page = await context.newPage();
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
@@ -54,7 +42,7 @@ async function shifts(query, size, lang) {
     }).observe({ type: 'layout-shift', buffered: true });
     new PerformanceObserver(() => { window.firstPaint = true; }).observe({ type: 'paint', buffered: true });
   }, lang === 'uk' ? ['uk-UA', 'uk'] : ['en-US', 'en']);
-  await page.goto(server.url + 'index.html' + query);
+  await page.goto(shared.server.url + 'index.html' + query);
   await page.waitForSelector('#file-list li');
   if (query) await h.waitPrompts(page, 1);
   else await page.waitForFunction(() => document.getElementById('run-status').textContent !== '');
